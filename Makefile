@@ -1,0 +1,38 @@
+# Quick start: `make run` builds and starts Quorvel, `make test` builds and runs every test.
+# Both first install whatever Debian packages are missing (tools/install-deps.sh).
+
+BUILD ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: all deps configure build run test bench format clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Runs in build/run, which holds the catalog files of this trial.
+run: build
+	@mkdir -p $(BUILD)/run
+	@cd $(BUILD)/run && ../quorvel $(ARGS)
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/quorvel_bench
+	@tools/bench-idle.sh $(BUILD)/quorvel
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD)

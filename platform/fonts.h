@@ -1,0 +1,67 @@
+// The three text fonts of the screen: the built-in 8x8 bitmap font and two stroked fonts
+// drawn from Hershey vector fonts (.jhf files).
+//
+// Metrics the widgets rely on: SmallFont at size 6 advances 10 pixels a character and 8 for
+// the narrow letters t, f, l, i and I; at size 5 it advances 8 (6 for the narrow ones); the
+// default font is 8 * size pixels a cell. Text is placed from its top-left corner.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Screen;
+
+// One Hershey font: the glyphs of ASCII 32..126 in the order of the file.
+class StrokeFont {
+ public:
+  struct Point {
+    int8_t x = 0, y = 0;
+  };
+  struct Glyph {
+    int left = 0, right = 0;                  // horizontal extent of the glyph's cell
+    std::vector<std::vector<Point>> strokes;  // pen-down polylines
+  };
+
+  // Parses the text of a .jhf file. Fails (nullopt) when no glyph at all can be read;
+  // a damaged glyph ends the parse, keeping the glyphs before it.
+  static std::optional<StrokeFont> Parse(std::span<const uint8_t> bytes);
+
+  // The glyph of a character, or nullptr when the font has none for it.
+  const Glyph* Find(unsigned char c) const;
+  size_t GlyphCount() const { return glyphs_.size(); }
+
+ private:
+  std::vector<Glyph> glyphs_;  // glyphs_[c - 32]
+};
+
+// File names of the stroked fonts in the data directory (nullptr for other fonts).
+const char* StrokeFontFileName(int font);
+
+// The stroked font of a font number, loaded from its file on first use (start directory,
+// then data directory); nullptr when the font is the default one or its file is missing or
+// unreadable, in which case the default font stands in.
+const StrokeFont* LoadedStrokeFont(int font);
+// Forgets loaded fonts (tests, and a change of data directory).
+void UnloadStrokeFonts();
+
+// The built-in 8x8 font: 256 glyphs of 8 row bytes, top bit leftmost, in code page 437 order.
+std::span<const uint8_t, 256 * 8> DefaultFontBitmap();
+
+// Advance in pixels of character c in a font at a size (the default font when stroke is null).
+int CharAdvance(const StrokeFont* stroke, int font, int size, unsigned char c);
+// Height in pixels of a line of text.
+int FontHeight(const StrokeFont* stroke, int font, int size);
+// Draws text in the screen's current colour; the font is the stroked one given, or the
+// default font when stroke is null.
+void DrawText(Screen& screen, int x, int y, std::string_view text, const StrokeFont* stroke,
+              int font, int size);
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "platform/graph.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/paths.h"
+#include "platform/script.h"
+
+namespace platform {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// A poll that comes sooner than this after the previous one means the program does nothing
+// but wait, so the poll may sleep a little.
+constexpr auto kBusyGap = std::chrono::milliseconds(2);
+
+struct Machine {
+  Options options;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<ScriptFeeder> feeder;
+  Steady::time_point lastPoll{};
+  bool pendingScan = false;
+  uint8_t scan = 0;
+  int cursorLevel = -1;
+};
+
+Machine& M() {
+  static Machine machine;
+  return machine;
+}
+
+const DateTime kScriptClockStart{2001, 2, 3, 4, 5, 6};
+
+void UpdateTitle() {
+  if (!M().backend) return;
+  std::string title = "Quorvel";
+  std::string drives = TheDiskettes().Summary();
+  if (!drives.empty()) title += " \u2014 " + drives;
+  M().backend->SetTitle(title);
+}
+
+[[noreturn]] void ScriptOver(const std::string& message) {
+  if (InGraphicsMode()) CloseGraph();
+  std::fprintf(stderr, "%s\n", message.c_str());
+  StopMachine(3);
+}
+
+bool LoadScript(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "quorvel: cannot read script " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<ScriptCommand> commands;
+  std::string why;
+  if (!ParseScript(text.str(), commands, why)) {
+    error = "quorvel: " + path + ":" + why;
+    return false;
+  }
+  M().feeder = std::make_unique<ScriptFeeder>(std::move(commands));
+  return true;
+}
+
+}  // namespace
+
+int StartMachine(const Options& options) {
+  Machine& m = M();
+  m.options = options;
+  TheHeap().SetBudget(options.heap);
+  if (options.clock) TheClock() = Clock::Virtual(*options.clock);
+  else if (!options.script.empty()) TheClock() = Clock::Virtual(kScriptClockStart);
+  if (!options.dataDir.empty()) SetDataDirectory(options.dataDir);
+  UnloadStrokeFonts();
+
+  bool haveA = false;
+  for (const auto& [drive, source] : options.drives) {
+    TheDiskettes().Stack(drive, source);
+    haveA = haveA || drive == 'A';
+  }
+  std::error_code ec;
+  if (!haveA && std::filesystem::exists("/dev/fd0", ec))
+    TheDiskettes().Stack('A', DisketteSource{"/dev/fd0", false});
+
+  TheMouseHardware().present = !options.noMouse;
+
+  std::string error;
+  if (options.headless) {
+    m.backend = MakeHeadlessBackend();
+    // Without a script a headless machine has no input at all: it behaves like a script
+    // that is already used up.
+    if (options.script.empty()) m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
+  } else {
+    m.backend = MakeWindowBackend(options, error);
+    if (!m.backend) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!options.script.empty() && !LoadScript(options.script, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    m.backend.reset();
+    return 2;
+  }
+  UpdateTitle();
+  return 0;
+}
+
+const Options& MachineOptions() { return M().options; }
+
+void StopMachine(int exitCode) {
+  Machine& m = M();
+  if (InGraphicsMode()) CloseGraph();
+  m.backend.reset();
+  std::fflush(stdout);
+  std::exit(exitCode);
+}
+
+void PresentNow() {
+  if (M().backend) M().backend->Present(TheScreen(), false);
+}
+
+void InputPoll(PollKind) {
+  Machine& m = M();
+  if (TheClock().IsVirtual()) TheClock().Advance(1);
+  unsigned changes = TheDiskettes().Changes();
+  if (m.feeder) {
+    switch (m.feeder->OnPoll()) {
+      case ScriptFeeder::Status::Waiting:
+        break;
+      case ScriptFeeder::Status::Ended:
+        ScriptOver("script ended while the program waits for input");
+      case ScriptFeeder::Status::Stalled: {
+        const ScriptCommand* c = m.feeder->Current();
+        ScriptOver("script stalled: the program does not take the input of line " +
+                   std::to_string(c ? c->line : 0) + " (" + (c ? c->text : "") + ")");
+      }
+    }
+    if (std::string why = m.feeder->TakeError(); !why.empty()) ScriptOver("quorvel: " + why);
+  }
+  if (m.backend) {
+    auto now = Steady::now();
+    bool idle = !m.feeder && now - m.lastPoll < kBusyGap;
+    m.backend->Pump(idle);
+    m.backend->Present(TheScreen(), false);
+    m.lastPoll = Steady::now();
+  }
+  if (TheDiskettes().Changes() != changes) UpdateTitle();
+}
+
+bool ExtendedScanPending() { return M().pendingScan; }
+
+// --- keyboard -----------------------------------------------------------------------------
+
+KeyBuffer& TheKeyBuffer() {
+  static KeyBuffer buffer;
+  return buffer;
+}
+
+uint8_t& BiosKeyboardFlags() {
+  static uint8_t flags = 0;
+  return flags;
+}
+
+void PressKey(KeyStroke k) {
+  if (BiosKeyboardFlags() & kCapsLockFlag) {
+    if (k.ascii >= 'a' && k.ascii <= 'z') k.ascii = static_cast<uint8_t>(k.ascii - 32);
+    else if (k.ascii >= 'A' && k.ascii <= 'Z') k.ascii = static_cast<uint8_t>(k.ascii + 32);
+  }
+  TheKeyBuffer().Push(k);
+}
+
+// --- mouse --------------------------------------------------------------------------------
+
+MouseHardware& TheMouseHardware() {
+  static MouseHardware hardware;
+  return hardware;
+}
+
+int MouseCursorLevel() { return M().cursorLevel; }
+bool MouseCursorVisible() { return M().cursorLevel >= 0 && TheMouseHardware().present; }
+
+}  // namespace platform
+
+using namespace platform;
+
+bool KeyPressed() {
+  if (M().pendingScan) return true;
+  InputPoll(PollKind::KeyTest);
+  return !TheKeyBuffer().Empty();
+}
+
+uint8_t ReadKey() {
+  Machine& m = M();
+  if (m.pendingScan) {
+    m.pendingScan = false;
+    return m.scan;
+  }
+  while (TheKeyBuffer().Empty()) InputPoll(PollKind::KeyRead);
+  KeyStroke k = TheKeyBuffer().Pop();
+  if (k.ascii == 0) {
+    m.pendingScan = true;
+    m.scan = k.scan;
+  }
+  return k.ascii;
+}
+
+uint16_t MouseReset() {
+  M().cursorLevel = -1;
+  MouseHardware& h = TheMouseHardware();
+  if (!h.present) return 0;
+  h.x = kScreenWidth / 2;
+  h.y = kScreenHeight / 2;
+  return 0xFFFF;
+}
+
+void MouseShowCursor() {
+  if (M().cursorLevel < 0) ++M().cursorLevel;
+}
+
+void MouseHideCursor() {
+  if (M().cursorLevel > -32767) --M().cursorLevel;
+}
+
+void MouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
+  MouseHardware& h = TheMouseHardware();
+  if (!h.present) {
+    buttons = x = y = 0;
+    return;
+  }
+  InputPoll(PollKind::Mouse);
+  buttons = h.buttons & 3;
+  x = static_cast<uint16_t>(std::clamp(h.x, 0, kScreenWidth - 1));
+  y = static_cast<uint16_t>(std::clamp(h.y, 0, kScreenHeight - 1));
+  if (M().feeder) M().feeder->OnMouseRead(buttons);
+}
+
+void Delay(unsigned ms) {
+  Machine& m = M();
+  if (TheClock().IsVirtual()) TheClock().Advance(ms);
+  if (m.backend && m.backend->HasWindow()) {
+    m.backend->Present(TheScreen(), true);
+    m.backend->Sleep(ms);
+  }
+}

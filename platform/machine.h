@@ -1,0 +1,38 @@
+// The emulated PC as a whole: it holds the backend, the script feeder and the clock, and is
+// the one place where the program waits for input. Keyboard reads, mouse reads and delays
+// all come through here, so input, presenting the screen and idle sleeping stay in one spot.
+#pragma once
+
+#include <string>
+
+#include "platform/options.h"
+
+namespace platform {
+
+// Brings the machine up from the command line: heap budget, clock, data directory, drives,
+// backend (window or headless) and script. Answers 0, or the exit code to end with after the
+// message has been printed (2: no window could be opened, or the script cannot be read).
+int StartMachine(const Options& options);
+
+// Ends the program: leaves graphics mode, closes the window, exits with the code.
+[[noreturn]] void StopMachine(int exitCode);
+
+enum class PollKind { KeyTest, KeyRead, Mouse };
+
+// One poll for input by a waiting program: advances the virtual clock by 1 ms, takes script
+// input or host events, presents the screen when it changed and sleeps briefly when the
+// program does nothing but poll. Ends the program (exit code 3) when a script is used up.
+void InputPoll(PollKind kind);
+
+// Shows the screen now if it changed (long work between polls calls this).
+void PresentNow();
+
+const Options& MachineOptions();
+
+}  // namespace platform
+
+namespace platform {
+// True while ReadKey has handed out the 0 of an extended key and its scan code is still to
+// be read: the key is not fully consumed yet.
+bool ExtendedScanPending();
+}  // namespace platform
