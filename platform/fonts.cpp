@@ -29,8 +29,6 @@ class JhfReader {
  public:
   explicit JhfReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
-
   // Skips lines holding nothing but blanks; true when a record starts at the reader.
   bool SkipBlankLines() {
     size_t p = pos_;
@@ -86,7 +84,8 @@ bool ReadNumberField(JhfReader& in, int n, int& value) {
 
 bool IsCoordinate(uint8_t c) { return c >= ' ' && c <= '~'; }
 
-// Reads one glyph record; false when it is damaged or cut short.
+// Reads one glyph record; false when it is damaged or cut short. The record's glyph number
+// is checked for form only: characters follow the order of the file.
 bool ReadGlyph(JhfReader& in, StrokeFont::Glyph& glyph) {
   int number = 0;
   int count = 0;

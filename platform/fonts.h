@@ -3,7 +3,15 @@
 //
 // Metrics the widgets rely on: SmallFont at size 6 advances 10 pixels a character and 8 for
 // the narrow letters t, f, l, i and I; at size 5 it advances 8 (6 for the narrow ones); the
-// default font is 8 * size pixels a cell. Text is placed from its top-left corner.
+// default font is 8 * size pixels a cell. Text is placed from its top-left corner: the top of
+// the capitals is at y, the baseline at y + FontHeight.
+//
+// Stroked-font sizes 1..10 scale the native size 4 by 1/3, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3
+// and 4. SmallFont keeps a fixed cell of round(6 * m) pixels (round(4.8 * m) for the narrow
+// letters), each glyph centred in it and squeezed so one column stays free; its capitals are
+// round(7 * m) high. SansSerifFont is proportional, capitals round(24 * m) high, each
+// character advancing by its Hershey width at that scale. Characters outside 32..126 advance
+// like a space and draw nothing in a stroked font.
 #pragma once
 
 #include <array>
@@ -57,7 +65,7 @@ std::span<const uint8_t, 256 * 8> DefaultFontBitmap();
 
 // Advance in pixels of character c in a font at a size (the default font when stroke is null).
 int CharAdvance(const StrokeFont* stroke, int font, int size, unsigned char c);
-// Height in pixels of a line of text.
+// Height in pixels of a line of text: the capitals of a stroked font, the cell of the default.
 int FontHeight(const StrokeFont* stroke, int font, int size);
 // Draws text in the screen's current colour; the font is the stroked one given, or the
 // default font when stroke is null.

@@ -92,6 +92,13 @@ bool KeypadStroke(SDL_Scancode sc, bool numLock, KeyStroke& out) {
   return false;
 }
 
+// How long a poll with nothing to do sleeps before looking again: short enough for typing to
+// feel immediate, long enough that a program waiting at its menu costs next to no CPU. After
+// a while without input the sleeps grow to one frame.
+constexpr Uint32 kIdleMs = 8;
+constexpr Uint32 kLongIdleMs = 16;
+constexpr Uint32 kLongIdleAfterMs = 1000;
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t) : window_(w), renderer_(r), texture_(t) {
@@ -116,10 +123,15 @@ class SdlBackend final : public Backend {
       Handle(e);
       any = true;
     }
-    if (!any && wait && SDL_WaitEventTimeout(&e, 5)) {
-      Handle(e);
-      while (SDL_PollEvent(&e)) Handle(e);
+    if (!any && wait) {
+      bool longIdle = SDL_GetTicks() - lastInput_ > kLongIdleAfterMs;
+      SDL_Delay(longIdle ? kLongIdleMs : kIdleMs);
+      while (SDL_PollEvent(&e)) {
+        Handle(e);
+        any = true;
+      }
     }
+    if (any) lastInput_ = SDL_GetTicks();
     SyncCursor();
   }
 
@@ -238,6 +250,7 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_;
   Uint32 frameMs_ = 16;
   Uint32 lastPresent_ = 0;
+  Uint32 lastInput_ = 0;
   uint64_t shownGeneration_ = ~uint64_t{0};
   bool exposed_ = true;
   bool cursorShown_ = false;

@@ -1,0 +1,128 @@
+// Runs the real program the way a user or a script does and checks what comes out: exit
+// codes, messages and screen pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quorvel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs quorvel in the test's directory with a shell-quoted argument text.
+  Outcome Quorvel(const std::string& args, const std::string& env = "") {
+    std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" QUORVEL_BINARY "' " + args +
+                      " >out.txt 2>err.txt </dev/null; echo $? >code.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    Outcome r;
+    r.code = std::stoi(ReadAll(dir_ / "code.txt"));
+    r.out = ReadAll(dir_ / "out.txt");
+    r.err = ReadAll(dir_ / "err.txt");
+    return r;
+  }
+  void WriteScript(const std::string& text) { std::ofstream(dir_ / "s.txt") << text; }
+
+  fs::path dir_;
+};
+
+TEST_F(ProgramTest, HelpAndVersionExitZero) {
+  Outcome help = Quorvel("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: quorvel", 0), 0u);
+  EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
+  Outcome version = Quorvel("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("quorvel ", 0), 0u);
+}
+
+TEST_F(ProgramTest, BadCommandLineExitsTwo) {
+  for (const char* args : {"--bogus", "--heap lots", "--drive C=x.img", "--script missing.txt"}) {
+    Outcome r = Quorvel(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_EQ(r.err.rfind("quorvel: ", 0), 0u) << args << ": " << r.err;
+  }
+}
+
+TEST_F(ProgramTest, BadScriptLineIsNamed) {
+  WriteScript("key Enter\nclick 1000 1\n");
+  Outcome r = Quorvel("--script s.txt");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("s.txt:2: "), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheWindowSaysSoInOneLine) {
+  Outcome r = Quorvel("", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+TEST_F(ProgramTest, ScriptThatEndsWhileTheProgramWaitsExitsThree) {
+  WriteScript("# the program shows its screen and waits\nshot first.png\nkey Enter\n");
+  Outcome r = Quorvel("--script s.txt");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.err, "script ended while the program waits for input\n");
+  EXPECT_TRUE(fs::exists(dir_ / "first.png"));
+  // Headless without a script has no input at all: the same end.
+  EXPECT_EQ(Quorvel("--headless").code, 3);
+}
+
+TEST_F(ProgramTest, ScriptedKeysReachTheProgram) {
+  WriteScript("type abc\nkey Alt+X\n");
+  Outcome r = Quorvel("--script s.txt");
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(ProgramTest, ShotIsAnIndexedPictureOfThePaletteInForceAndRepeatable) {
+  WriteScript("shot a.png\nkey Alt+X\n");
+  ASSERT_EQ(Quorvel("--script s.txt").code, 0);
+  std::string png = ReadAll(dir_ / "a.png");
+  ASSERT_GT(png.size(), 33u + 8u + 48u);
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(png[i]); };
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ((byte(18) << 8) | byte(19), 640);
+  EXPECT_EQ((byte(22) << 8) | byte(23), 480);
+  EXPECT_EQ(byte(24), 8);  // bit depth
+  EXPECT_EQ(byte(25), 3);  // palette colour type
+  ASSERT_EQ(png.substr(37, 4), "PLTE");
+  EXPECT_EQ((byte(35) << 8) | byte(36), 48);  // 16 entries
+  const size_t white = 41 + 15 * 3;           // index 15 after start-up: (62, 46, 40)
+  EXPECT_EQ(byte(white), 251);
+  EXPECT_EQ(byte(white + 1), 186);
+  EXPECT_EQ(byte(white + 2), 162);
+
+  std::string first = png;
+  fs::remove(dir_ / "a.png");
+  ASSERT_EQ(Quorvel("--script s.txt").code, 0);
+  EXPECT_EQ(ReadAll(dir_ / "a.png"), first);
+}
+
+}  // namespace
