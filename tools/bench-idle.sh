@@ -2,21 +2,16 @@
 # Measures the CPU use of Quorvel while it waits for input in a window (on an Xvfb display),
 # over a few seconds. Target: below 2 % of one core.
 set -euo pipefail
+[ -n "${DISPLAY:-}" ] && [ -n "${QUORVEL_XVFB:-}" ] ||
+  exec env QUORVEL_XVFB=1 "$(dirname "$0")/with-xvfb.sh" bash "$0" "$@"
 bin=$(realpath "${1:-build/quorvel}")
 seconds=${2:-5}
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${pid:-}" ] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; } || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
 (cd "$work" && exec "$bin" --scale 1) &
 pid=$!

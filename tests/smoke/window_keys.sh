@@ -2,20 +2,15 @@
 # Smoke test of the window backend: real X key presses (xdotool) on an Xvfb display must
 # reach the program as the DOS key codes a PC BIOS gives.
 set -euo pipefail
+[ -n "${DISPLAY:-}" ] && [ -n "${QUORVEL_XVFB:-}" ] ||
+  exec env QUORVEL_XVFB=1 "$(dirname "$0")/../../tools/with-xvfb.sh" bash "$0" "$@"
 keyecho=$1
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${echo_pid:-}" ] && kill "$echo_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${echo_pid:-}" ] && { kill "$echo_pid" 2>/dev/null; wait "$echo_pid" 2>/dev/null; } || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
 "$keyecho" --scale 1 >"$work/out" 2>"$work/err" &
 echo_pid=$!
