@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -39,13 +40,135 @@ std::string DefaultDataDirectory() {
   return (dir / "share" / "quorvel").string();
 }
 
+namespace {
+
+// The file of a plain name in a directory, its name matched without regard to case as DOS
+// matches names; empty when there is none.
+std::string FileInDirectory(const std::filesystem::path& dir, std::string_view name) {
+  std::filesystem::path exact = dir / std::string(name);
+  if (IsRegularFile(exact)) return exact.string();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string candidate = it->path().filename().string();
+    if (candidate.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(candidate[i])) ==
+             std::tolower(static_cast<unsigned char>(name[i]));
+    if (same && IsRegularFile(it->path())) return it->path().string();
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string FindDataFile(std::string_view name) {
   if (name.empty()) return {};
-  std::filesystem::path plain{std::string(name)};
-  if (IsRegularFile(plain)) return plain.string();
-  std::filesystem::path shipped = std::filesystem::path(DataDir()) / plain;
-  if (IsRegularFile(shipped)) return shipped.string();
+  // A name with a directory part is taken as it is.
+  if (name.find('/') != std::string_view::npos) {
+    return IsRegularFile(std::string(name)) ? std::string(name) : std::string();
+  }
+  std::string found = FileInDirectory(".", name);
+  if (found.empty()) found = FileInDirectory(DataDir(), name);
+  return found;
+}
+
+}  // namespace platform
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// "*" matches any run, "?" one character or none at the end, as in DOS names.
+bool MatchPart(std::string_view s, std::string_view p) {
+  size_t i = 0;
+  for (size_t k = 0; k < p.size(); ++k) {
+    char c = p[k];
+    if (c == '*') return true;
+    if (c == '?') {
+      if (i < s.size()) ++i;
+      continue;
+    }
+    if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) !=
+                             std::tolower(static_cast<unsigned char>(c)))
+      return false;
+    ++i;
+  }
+  return i == s.size();
+}
+
+std::pair<std::string_view, std::string_view> SplitExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+std::string FirstMatchIn(const std::filesystem::path& dir, std::string_view pattern) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec)) continue;
+    std::string name = it->path().filename().string();
+    if (MatchesDosPattern(name, pattern)) return (dir / name).string();
+  }
   return {};
+}
+
+uint16_t DosCodeOfErrno(int e) {
+  switch (e) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    default: return 100;
+  }
+}
+
+}  // namespace
+
+bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
+  auto [n, ne] = SplitExtension(name);
+  auto [p, pe] = SplitExtension(pattern);
+  if (pattern.find('.') == std::string_view::npos) pe = "";
+  return MatchPart(n, p) && MatchPart(ne, pe);
+}
+
+std::string FindFirstDataFile(std::string_view pattern) {
+  std::string found = FirstMatchIn(".", pattern);
+  if (found.empty()) found = FirstMatchIn(DataDir(), pattern);
+  return found;
+}
+
+ReadOnlyFile::~ReadOnlyFile() { Close(); }
+
+void ReadOnlyFile::Close() {
+  if (file_) std::fclose(static_cast<std::FILE*>(file_));
+  file_ = nullptr;
+}
+
+uint16_t ReadOnlyFile::Open(std::string_view name) {
+  Close();
+  std::string path = FindDataFile(name);
+  if (path.empty()) path = std::string(name);
+  errno = 0;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return 5;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return DosCodeOfErrno(errno);
+  file_ = f;
+  return 0;
+}
+
+uint16_t ReadOnlyFile::Read(std::span<uint8_t> bytes) {
+  if (!file_) return 103;  // file not open
+  size_t n = std::fread(bytes.data(), 1, bytes.size(), static_cast<std::FILE*>(file_));
+  return n == bytes.size() ? 0 : 100;
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 // overrides the shipped one.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,36 @@ std::string DefaultDataDirectory();
 
 // Host path of a data file by its plain name, or the empty text when it is in neither place.
 std::string FindDataFile(std::string_view name);
+
+}  // namespace platform
+
+namespace platform {
+
+// True when a file name matches a DOS wildcard pattern such as "*.afn" (name and extension
+// matched separately, "*" and "?" as DOS has them, letters without regard to case).
+bool MatchesDosPattern(std::string_view name, std::string_view pattern);
+
+// Host path of the first ordinary file matching a DOS pattern in the start directory (in
+// directory order), else in the data directory; empty when there is none.
+std::string FindFirstDataFile(std::string_view pattern);
+
+// A data file opened for reading, closed when it goes out of scope. Results are DOS and
+// file error codes: 0 success, 2 no such file, 3 no such path, 5 access denied, 100 the file
+// ends before all bytes were read.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile();
+
+  // Opens a data file by its plain name (start directory, then data directory) or by path.
+  uint16_t Open(std::string_view name);
+  uint16_t Read(std::span<uint8_t> bytes);
+  void Close();
+
+ private:
+  void* file_ = nullptr;  // the host stream
+};
 
 }  // namespace platform

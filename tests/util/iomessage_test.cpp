@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
+#include "util/arabic_charset.h"
 #include "util/language.h"
 
 namespace {
@@ -58,13 +60,26 @@ TEST_F(IoMessageTest, EnglishForEveryCode) {
   }
 }
 
-// The Arabic texts are not written yet: every code, including those with an English message,
-// gives the empty text while ArabicMode is set, whatever EnglishMode says.
+// With ArabicMode set, the 26 codes with an Arabic counterpart give it, in the Arabic
+// character set and within 40 characters; codes 6, 12, 151 and 202 and unknown codes give the
+// empty text. The language follows ArabicMode, not EnglishMode.
 TEST_F(IoMessageTest, ArabicModeFollowsArabicTable) {
   ArabicMode = true;
-  for (int code : {0, 2, 6, 12, 18, 100, 151, 152, 153, 202, 203, 255}) {
-    EXPECT_EQ(IoMessage(static_cast<uint8_t>(code)), "") << code;
+  const std::set<int> without = {6, 12, 151, 202};
+  int withText = 0;
+  for (int code = 0; code <= 255; ++code) {
+    const std::string text = IoMessage(static_cast<uint8_t>(code));
+    const bool english = kEnglish.count(code) > 0;
+    EXPECT_EQ(!text.empty(), english && !without.count(code)) << code;
+    EXPECT_LE(text.size(), 40u) << code;
+    for (char c : text) {
+      const auto u = static_cast<uint8_t>(c);
+      EXPECT_TRUE(u == ' ' || UnicodeOfArabicCode(u) >= 0x0600) << code << ": " << int(u);
+    }
+    withText += !text.empty();
   }
+  EXPECT_EQ(withText, 26);
+  EXPECT_EQ(ArabicToUtf8(IoMessage(2)), "الملف غير موجود");
   ArabicMode = false;
   EnglishMode = false;
   EXPECT_EQ(IoMessage(2), "File not found");

@@ -1,0 +1,26 @@
+#include "arabic/keyboard.h"
+
+#include "arabic/text.h"
+
+const std::array<char, 57> ArabicKeyText = {
+    '`', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'q', 'w', 'e', 'r',
+    't', 'T', 'y', 'Y', 'u', 'i', 'o', 'p', 'P', '[', ']', 'a', 's', 'd', 'f',
+    'g', 'G', 'h', 'H', 'j', 'J', 'k', 'K', 'l', 'L', ';', '\'', 'z', 'x', 'c',
+    'v', 'b', 'B', 'n', 'N', 'm', ',', '<', '.', '>', '/', '?'};
+
+const std::array<uint8_t, 57> ArabicKeyCodes = {
+    0x91, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x30, 0x97, 0x96, 0x8B, 0x9D,
+    0x9C, 0x9F, 0x9B, 0x84, 0x9A, 0xA2, 0x8F, 0x8E, 0xA8, 0x8C, 0x90, 0x95, 0x94, 0xA5, 0x87,
+    0x9F, 0x9F, 0x86, 0x82, 0x89, 0xA6, 0xA1, 0xA7, 0xA0, 0x2F, 0x9E, 0x98, 0x85, 0x80, 0x83,
+    0x92, 0x9F, 0x9F, 0xA4, 0x81, 0x88, 0xA3, 0x2C, 0x93, 0x2E, 0x99, 0xA9};
+
+uint8_t MapArabicKey(uint8_t key) {
+  uint8_t result = key;
+  for (size_t i = 0; i < ArabicKeyText.size(); ++i) {
+    if (static_cast<uint8_t>(ArabicKeyText[i]) == key) {
+      result = ArabicKeyCodes[i];
+      break;
+    }
+  }
+  return IsLatinLetter(static_cast<char>(result)) ? 0 : result;
+}
