@@ -9,7 +9,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "arabic/text.h"
 #include "ui/screen.h"
+#include "util/arabic_charset.h"
 #include "util/text.h"
 
 namespace {
@@ -79,7 +81,17 @@ void DrawFonts() {
   OutTextXY(20, 376, "Default font 2");
   SetColor(7);
   SetTextStyle(SmallFont, HorizDir, 6);
-  OutTextXY(20, 440, "Esc ends. Click to draw a dot.");
+  OutTextXY(20, 458, "Esc ends. Click to draw a dot.");
+}
+
+// Arabic right to left, aligned on the right edge at x = 620.
+void DrawArabic() {
+  constexpr auto kCatalog = ArabicText("فهرس الأقراص المرنة");
+  constexpr auto kCount = ArabicText("عدد الأقراص 125 في 3 صناديق");
+  SetColor(14);
+  OutArabicXY(620 - 26, 396, 2, kCatalog);
+  SetColor(15);
+  OutArabicXY(620 - 13, 436, 1, kCount);
 }
 
 }  // namespace
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
   DrawShapes();
   DrawFills();
   DrawFonts();
+  DrawArabic();
 
   for (;;) {
     MouseShow();

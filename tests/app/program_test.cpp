@@ -125,4 +125,26 @@ TEST_F(ProgramTest, ShotIsAnIndexedPictureOfThePaletteInForceAndRepeatable) {
   EXPECT_EQ(ReadAll(dir_ / "a.png"), first);
 }
 
+TEST_F(ProgramTest, ArabicFontThatCannotBeLoadedEndsTheProgramWithItsMessage) {
+  WriteScript("key Alt+X\n");
+  fs::create_directories(dir_ / "empty");
+  struct Case {
+    std::string args, file;
+    size_t size;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--data-dir empty", "", 0, "Error while reading font file : 2 : File not found\n"},
+      {"--data-dir empty", "short.afn", 2559, "Error while reading font file : 100 : Disk read error\n"},
+      {"--heap 2K", "", 0, "Not enough memory to load arabic font\n"},
+  };
+  for (const Case& c : cases) {
+    if (!c.file.empty()) std::ofstream(dir_ / c.file) << std::string(c.size, '\0');
+    Outcome r = Quorvel("--script s.txt " + c.args);
+    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_EQ(r.out, c.message) << c.args;
+    if (!c.file.empty()) fs::remove(dir_ / c.file);
+  }
+}
+
 }  // namespace
