@@ -124,6 +124,18 @@ int StartMachine(const Options& options) {
 
 const Options& MachineOptions() { return M().options; }
 
+bool UseScriptText(std::string_view script, std::string& error) {
+  std::vector<ScriptCommand> commands;
+  if (!ParseScript(script, commands, error)) return false;
+  Machine& m = M();
+  if (!m.backend) {
+    m.backend = MakeHeadlessBackend();
+    if (!TheClock().IsVirtual()) TheClock() = Clock::Virtual(kScriptClockStart);
+  }
+  m.feeder = std::make_unique<ScriptFeeder>(std::move(commands));
+  return true;
+}
+
 void StopMachine(int exitCode) {
   Machine& m = M();
   if (InGraphicsMode()) CloseGraph();

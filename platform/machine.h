@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/options.h"
 
@@ -28,6 +29,12 @@ void InputPoll(PollKind kind);
 void PresentNow();
 
 const Options& MachineOptions();
+
+// Replaces the input with a script given as text (tests of widgets): the machine becomes
+// headless with the virtual clock if it has no backend yet. False, with the reason, when the
+// script does not parse. As with --script, the process ends with code 3 when the program
+// waits for input after the script is used up.
+bool UseScriptText(std::string_view script, std::string& error);
 
 }  // namespace platform
 

@@ -172,3 +172,36 @@ uint16_t ReadOnlyFile::Read(std::span<uint8_t> bytes) {
 }
 
 }  // namespace platform
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string FindStartFile(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  return FileInDirectory(".", name);
+}
+
+uint16_t WriteStartFile(std::string_view name, std::string_view bytes) {
+  std::string path = FindStartFile(name);
+  if (path.empty()) path = std::string(name);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EROFS ? 150 : DosCodeOfErrno(errno);
+  uint16_t code = 0;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      code = errno == EROFS ? 150 : 101;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (code == 0 && ::fsync(fd) != 0 && errno != EINVAL) code = 101;
+  if (::close(fd) != 0 && code == 0) code = 101;
+  return code;
+}
+
+}  // namespace platform

@@ -52,3 +52,17 @@ class ReadOnlyFile {
 };
 
 }  // namespace platform
+
+namespace platform {
+
+// Host path of a file of the start directory by its DOS name (letters matched without regard
+// to case), or the empty text.
+std::string FindStartFile(std::string_view name);
+
+// Creates a file of the start directory (replacing an existing one of that name in any letter
+// case), writes the bytes, and flushes them to the disk. Answers a DOS code: 0 done, 3 path
+// not found, 4 too many open files, 5 access denied, 101 write error (disk full), 150 the
+// disk is write-protected (read-only file system).
+uint16_t WriteStartFile(std::string_view name, std::string_view bytes);
+
+}  // namespace platform

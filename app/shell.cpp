@@ -1,0 +1,175 @@
+#include "app/shell.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "arabic/font.h"
+#include "help/about.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "ui/choice.h"
+#include "ui/desktop.h"
+#include "ui/globals.h"
+#include "ui/menu.h"
+#include "ui/panels.h"
+#include "ui/screen.h"
+#include "ui/wait.h"
+#include "util/arabic_charset.h"
+#include "util/iomessage.h"
+#include "util/language.h"
+
+namespace {
+
+constexpr std::string_view kEnglishMenu =
+    "~File,~Add/Check Deskette,Change ~Lable/Location,~Delete,~Undelete,~Erase deleted disks,"
+    "E~xit,^~Search,~Find          F3,~Search again  F4,^~Report,~Report,~Print report,~Save "
+    "report,^~Config,~Menu style,~Arabic    Alt+S^~Help,~Help,~About,#";
+
+// Latin key names are written reversed ("3F", "S+Alt") because a text of the Arabic
+// interface is laid out right to left and shows each run the other way round.
+constexpr auto kArabicMenu = ArabicText(
+    "~ملف,إضافة/~فحص قرص,~تغيير الاسم/الموقع,~حذف,~استرجاع,~مسح المحذوفة,~خروج,"
+    "^~بحث,~بحث          3F,~تكرار البحث  4F,"
+    "^~تقرير,~عرض التقرير,~طباعة التقرير,~حفظ التقرير,"
+    "^إ~عداد,~شكل القوائم,إ~نجليزي    S+Alt"
+    "^م~ساعدة,~مساعدة,~حول البرنامج,#");
+
+constexpr auto kArTitle = ArabicText("كورفل");
+constexpr auto kArError = ArabicText(" خطأ ");
+constexpr auto kArOk = ArabicText("~موافق");
+constexpr auto kArNoMemory = ArabicText("لا توجد ذاكرة كافية,لإتمام هذه المهمة");
+
+constexpr const char* kFarewell = "Thanks for using this program... Olvir";
+
+void SetErrorBox() {
+  MsgTitle = EnglishMode ? " Error " : kArError.str();
+  MsgButtons = EnglishMode ? "~Ok" : kArOk.str();
+}
+
+}  // namespace
+
+std::string_view EnglishMenu() { return kEnglishMenu; }
+std::string_view ArabicMenu() { return kArabicMenu; }
+
+const std::array<std::array<uint8_t, 20>, 2> HelpTopics = {{
+    {12, 16, 28, 33, 40, 47, 55, 60, 62, 71, 76, 83, 87, 91, 99, 102, 106, 111, 114, 118},
+    {14, 18, 28, 34, 43, 52, 58, 63, 65, 80, 86, 93, 97, 101, 106, 108, 113, 118, 120, 125},
+}};
+
+uint8_t MenuSlot(uint8_t menu, uint8_t item) {
+  static constexpr std::array<uint8_t, 5> kFirst = {1, 8, 11, 15, 18};
+  if (menu < 1 || menu > 5) return 0;
+  return static_cast<uint8_t>(item + kFirst[menu - 1]);
+}
+
+void DrawDesktop() {
+  MouseHide();
+  DrawButton(1, 1, 639, 479, 1, false);
+  DiskettePicture();
+  DrawButton(150, 300, 490, 420, 0, false);
+  if (EnglishMode) {
+    MsgTitle = "Quorvel";
+    SetTextStyle(platform::SansSerifFont, platform::HorizDir, 5);
+    EmbossText(180, 330, MsgTitle, true);
+  } else {
+    MsgTitle = kArTitle.str();
+    EmbossArabic(440, 340, 2, MsgTitle, true);
+  }
+}
+
+void ShowIoError() {
+  MsgText = IoMessage(static_cast<uint8_t>(IoStatus & 0xFF));
+  SetErrorBox();
+  ChoiceBox(MsgText, MsgButtons, MsgTitle);
+  IoStatus = 0;
+}
+
+void ShowNoMemory() {
+  MsgText = EnglishMode ? "There is not enough memory,to complete this task" : kArNoMemory.str();
+  SetErrorBox();
+  ChoiceBox(MsgText, MsgButtons, MsgTitle);
+}
+
+void SetLanguage(bool english) {
+  EnglishMode = english;
+  if (english) {
+    ArabicMode = false;
+    FreeArabicFont();
+  } else {
+    ArabicMode = true;
+  }
+  DrawDesktop();
+}
+
+namespace {
+
+void StartUp() {
+  MouseStartUp();
+  const uint8_t settings = ReadSettings();
+  InitScreen("");
+  CatalogChanged = true;
+  ReportFileName = "Report.Txt";
+  DriveLetter = 'A';
+  HotColor = 4;
+  TextColor = 0;
+  FieldColor = 13;
+  SetStartupPalette();
+  SetDesktopRedraw(DrawDesktop);
+  DrawDesktop();
+  StartDirectory = "C:\\";
+  ArabicMode = !EnglishMode;
+  if (settings != 0) AboutBox(1);
+}
+
+// Runs the chosen command; answers true when the program is to end.
+bool Dispatch(uint8_t menu, uint8_t item) {
+  if (LastKey == 13) {
+    if (menu == 4 && item == 1) MenuStyleDialog();
+    if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
+    if (menu == 5 && item == 2) AboutBox(0);
+    // The catalog commands, search, reports and help join here as they are built.
+  }
+  if (LastKey == 31) SetLanguage(!EnglishMode);
+  return (LastKey == 13 && menu == 1 && item == 6) || LastKey == 45;
+}
+
+[[noreturn]] void ShutDown() {
+  FreeArabicFont();
+  if (MenuStyle != SavedMenuStyle || (EnglishMode ? 1 : 0) != SavedLanguage) WriteSettings();
+  CloseGraph();
+  std::printf("%s\n", kFarewell);
+  platform::StopMachine(0);
+}
+
+}  // namespace
+
+int RunQuorvel(int argc, char** argv) {
+  platform::Options options;
+  std::string message;
+  switch (platform::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
+                                     message)) {
+    case platform::CommandLine::ShowText:
+      std::fputs(message.c_str(), stdout);
+      return 0;
+    case platform::CommandLine::Bad:
+      std::fprintf(stderr, "%s\n", message.c_str());
+      return 2;
+    case platform::CommandLine::Run:
+      break;
+  }
+  if (int code = platform::StartMachine(options); code != 0) return code;
+
+  StartUp();
+  for (;;) {
+    MsgText = std::string(EnglishMode ? EnglishMenu() : ArabicMenu());
+    TextColor = 0;
+    MenuBar(MsgText);
+    const uint8_t menu = MenuTop, item = MenuItem;
+    if (Dispatch(menu, item)) break;
+  }
+  ShutDown();
+}

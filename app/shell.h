@@ -1,0 +1,28 @@
+// The application shell: the start screen, the two standard error boxes, the language
+// switch, the help topic table, and the program itself (start-up, main loop, shutdown).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// The English menu definition of the main menu bar, and its Arabic counterpart.
+std::string_view EnglishMenu();
+std::string_view ArabicMenu();
+
+// Redraws the start screen: the full-screen panel, the diskette picture and the title.
+void DrawDesktop();
+// The box with the message of IoStatus; then IoStatus := 0.
+void ShowIoError();
+// The box "There is not enough memory,to complete this task".
+void ShowNoMemory();
+// Switches the language (releasing the Arabic font for English) and redraws the start screen.
+void SetLanguage(bool english);
+
+// Help topics by language (0 Arabic, 1 English) and menu slot 1..20.
+extern const std::array<std::array<uint8_t, 20>, 2> HelpTopics;
+// The slot of a menu (1..5) and item (0..n): item + 1, + 8, + 11, + 15 or + 18.
+uint8_t MenuSlot(uint8_t menu, uint8_t item);
+
+// Runs the program from its command line; returns the exit code.
+int RunQuorvel(int argc, char** argv);

@@ -1,0 +1,11 @@
+#include "ui/desktop.h"
+
+namespace {
+void (*g_redraw)() = nullptr;
+}  // namespace
+
+void SetDesktopRedraw(void (*redraw)()) { g_redraw = redraw; }
+
+void RedrawDesktop() {
+  if (g_redraw) g_redraw();
+}
