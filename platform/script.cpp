@@ -177,11 +177,13 @@ const ScriptCommand* ScriptFeeder::Current() const { return current_; }
 
 std::string ScriptFeeder::TakeError() { return std::exchange(error_, {}); }
 
-// True when the current command's input has been consumed.
+// True when the current command's input has been consumed: its keys read, or its click seen,
+// released and seen released, so that the program has finished handling it when the next
+// command comes (a shot then shows the screen the click led to, and two clicks never merge).
 bool ScriptFeeder::Idle() const {
   if (keyPos_ < keys_.size()) return false;
   if (!TheKeyBuffer().Empty() || ExtendedScanPending()) return false;
-  return readsLeft_ == 0;
+  return readsLeft_ == 0 && upSeen_;
 }
 
 void ScriptFeeder::Take(const ScriptCommand& c) {
@@ -242,9 +244,6 @@ ScriptFeeder::Status ScriptFeeder::OnPoll() {
       return Status::Ended;
     }
     const ScriptCommand& c = commands_[next_];
-    // A press right after a press waits until a read has seen the buttons up in between,
-    // so two clicks never merge into one long press.
-    if (c.kind == ScriptCommand::Kind::Press && !upSeen_) break;
     ++next_;
     current_ = &c;
     pollsWithoutProgress_ = 0;

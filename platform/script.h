@@ -2,7 +2,7 @@
 //
 // Commands are taken one at a time, in order, and only while the program waits for input;
 // the next command is taken once the previous one has been consumed (its keys read, its
-// click seen and released). Commands that make no input (caps, insert, move, wait, shot)
+// click seen, released and seen released). Commands that make no input (caps, insert, move, wait, shot)
 // take effect the moment they are taken.
 #pragma once
 

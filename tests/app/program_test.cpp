@@ -1,55 +1,10 @@
 // Runs the real program the way a user or a script does and checks what comes out: exit
 // codes, messages and screen pictures.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include "tests/app/program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quorvel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs quorvel in the test's directory with a shell-quoted argument text.
-  Outcome Quorvel(const std::string& args, const std::string& env = "") {
-    std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" QUORVEL_BINARY "' " + args +
-                      " >out.txt 2>err.txt </dev/null; echo $? >code.txt";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    Outcome r;
-    r.code = std::stoi(ReadAll(dir_ / "code.txt"));
-    r.out = ReadAll(dir_ / "out.txt");
-    r.err = ReadAll(dir_ / "err.txt");
-    return r;
-  }
-  void WriteScript(const std::string& text) { std::ofstream(dir_ / "s.txt") << text; }
-
-  fs::path dir_;
-};
 
 TEST_F(ProgramTest, HelpAndVersionExitZero) {
   Outcome help = Quorvel("--help");

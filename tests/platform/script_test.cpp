@@ -108,7 +108,7 @@ TEST_F(ScriptFeederTest, ClicksAreReleasedAfterOneReadAndNeverMerge) {
   EXPECT_EQ(m.x, 10);
   feeder.OnMouseRead(1);
   EXPECT_EQ(m.buttons, 0);
-  // The next click waits for a read that sees the buttons up.
+  // The next command waits for a read that sees the buttons up.
   feeder.OnPoll();
   EXPECT_EQ(m.buttons, 0);
   feeder.OnMouseRead(0);

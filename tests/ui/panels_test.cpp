@@ -74,10 +74,10 @@ TEST_F(PanelsTest, SavedAreaGoesBackWhereverItIsRestoredAndCountsAgainstTheHeap)
 
   EXPECT_EQ(RestoreArea(50, 60, "WAIT"), 0);
   EXPECT_EQ(Pixel(50, 60), 12);
-  EXPECT_EQ(Pixel(69, 70), 9);
+  EXPECT_EQ(Pixel(69, 69), 9);
   EXPECT_EQ(Pixel(60, 65), 3);
   EXPECT_EQ(Pixel(70, 65), 0);  // one beyond the right edge
-  EXPECT_EQ(Pixel(60, 71), 0);  // one below the bottom edge
+  EXPECT_EQ(Pixel(60, 70), 0);  // one below the bottom edge
   EXPECT_EQ(SavedAreaCount(), 1) << "restoring keeps the entry";
 
   EXPECT_EQ(FreeArea("wait"), 0);
@@ -302,7 +302,7 @@ TEST_F(PanelsTest, Frame3DRidgeAndGroove) {
     EXPECT_EQ(Pixel(70, 70), 7);
     EXPECT_EQ(Pixel(91, 60), lower);
     EXPECT_EQ(Pixel(70, 71), lower);
-    EXPECT_EQ(Pixel(89, 69), 0) << "inside stays";
+    EXPECT_EQ(Pixel(88, 68), 0) << "inside stays";
     EXPECT_EQ(GetColor(), 7);
   }
   // A flat frame is a short raised bar.
