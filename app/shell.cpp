@@ -108,6 +108,10 @@ void SetLanguage(bool english) {
 namespace {
 
 void StartUp() {
+  // The program starts with every global cleared: Arabic until the settings say otherwise.
+  EnglishMode = false;
+  ArabicMode = false;
+  MenuStyle = 0;
   MouseStartUp();
   const uint8_t settings = ReadSettings();
   InitScreen("");

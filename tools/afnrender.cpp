@@ -36,8 +36,8 @@ enum Join : uint8_t { kNone = 0, kLeft = 1, kRight = 2, kBoth = 3 };
 struct Recipe {
   int glyph;
   const char* name;
-  char32_t form;       // the presentation form drawn
-  char32_t minus;      // for a mark: the form it is drawn over (0: none)
+  char32_t form;   // the presentation form drawn
+  char32_t minus;  // for a mark: the form it is drawn over (0: none)
   Join join;
 };
 
@@ -139,9 +139,8 @@ class Renderer {
   bool Draw(char32_t form, int penX, int baseRow, Cell& cell) const {
     const FT_UInt index = FT_Get_Char_Index(face_, form);
     if (index == 0) return false;
-    const FT_Int32 load = options_.threshold == 0
-                              ? (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
-                              : (FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL);
+    const FT_Int32 load = options_.threshold == 0 ? (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)
+                                                  : (FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face_, index, load) != 0) return false;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -265,8 +264,8 @@ int main(int argc, char** argv) {
   out << "; Arabic bitmap font: 80 glyphs of 16 rows of 12 pixels ('#' ink, '.' clear).\n"
       << "; A block is a line \"glyph N: what it draws\" and 16 rows; lines starting with ';'\n"
       << "; are comments. Joining strokes run along row " << options.baseline << ".\n"
-      << "; Rendered from " << face->family_name << " " << face->style_name << " (" << width
-      << "x" << options.height << " px to the em); touch up by hand.\n\n";
+      << "; Rendered from " << face->family_name << " " << face->style_name << " (" << width << "x"
+      << options.height << " px to the em); touch up by hand.\n\n";
 
   int missing = 0;
   for (const Recipe& recipe : kRecipes) {

@@ -22,8 +22,12 @@ constexpr size_t kChoiceLines = 8, kChoiceLineLength = 50;
 constexpr size_t kWindowLines = 18, kWindowLineLength = 60;
 constexpr size_t kButtonListLength = 40, kLabelLength = 10, kMaxLabels = 4;
 constexpr size_t kTitleLength = 40;
-// The widest box that still fits the screen.
-constexpr int kMaxWidth = 640;
+// The widest box whose both edges lie on the screen (x 1..639).
+constexpr int kMaxWidth = 639;
+// The embossed English title sits on the top border and its ink (the dot of an i, brackets,
+// the raised copy one pixel up-left) reaches up to 3 pixels above it; the upper quarters
+// take that strip too so the screen comes back whole.
+constexpr int kTitleRise = 4;
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kTab = 9;
 constexpr uint8_t kLeft = 75, kRight = 77;
@@ -135,8 +139,8 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
   MouseHide();
 
   // 3. The screen behind the box, in four quarters.
-  SaveArea(320 - hw, top, 320, 240, n + "1");
-  SaveArea(320, top, 320 + hw, 240, n + "2");
+  SaveArea(320 - hw, top - kTitleRise, 320, 240, n + "1");
+  SaveArea(320, top - kTitleRise, 320 + hw, 240, n + "2");
   SaveArea(320 - hw, 240, 320, bottom, n + "3");
   SaveArea(320, 240, 320 + hw, bottom, n + "4");
 
@@ -289,8 +293,8 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
     while ((buttonsDown & 1) != 0) ReadMouse(buttonsDown, mx, my);
   }
   MouseHide();
-  RestoreArea(320 - hw, top, n + "1");
-  RestoreArea(320, top, n + "2");
+  RestoreArea(320 - hw, top - kTitleRise, n + "1");
+  RestoreArea(320, top - kTitleRise, n + "2");
   RestoreArea(320 - hw, 240, n + "3");
   RestoreArea(320, 240, n + "4");
   FreeArea(n + "4");

@@ -1,5 +1,7 @@
 #include "ui/editor.h"
 
+#include <algorithm>
+
 #include "arabic/keyboard.h"
 #include "arabic/text.h"
 #include "platform/graph.h"
@@ -74,7 +76,9 @@ class Field {
     } else {
       const int n = CountOccurrences("t", head) + CountOccurrences("f", head) +
                     CountOccurrences("l", head) + CountOccurrences("I", UpperText(head));
-      Line(x_ - 10 + 10 * p - 2 * n, y_ + 17, x_ + 10 * p - 2 * n, y_ + 17);
+      // Under a narrow first letter the line would start 2 pixels left of the field, where
+      // the next redraw of the field would not wipe it.
+      Line(std::max(x_ - 10 + 10 * p - 2 * n, x_), y_ + 17, x_ + 10 * p - 2 * n, y_ + 17);
     }
   }
 

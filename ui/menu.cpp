@@ -162,16 +162,20 @@ void DrawBar(const std::vector<TopMenu>& menus, bool arabic) {
   if (MenuStyle != 1) DrawButton(0, 0, 639, 26, 3, false);
   if (MenuStyle > 0) {
     for (int i = 1; i <= n; ++i) {
-      if (arabic) DrawButton(541 - 100 * (i - 1), 2, 639 - 100 * (i - 1), 24, 1, false);
-      else DrawButton(80 * (i - 1), 2, 80 * (i - 1) + 78, 24, 1, false);
+      if (arabic)
+        DrawButton(541 - 100 * (i - 1), 2, 639 - 100 * (i - 1), 24, 1, false);
+      else
+        DrawButton(80 * (i - 1), 2, 80 * (i - 1) + 78, 24, 1, false);
     }
   }
   SetTextStyle(platform::SmallFont, platform::HorizDir, 6);
   SetColor(TextColor);
   for (int i = 1; i <= n; ++i) {
     const Label& title = menus[i - 1].title;
-    if (arabic) OutArabicXY(static_cast<int16_t>(619 - 100 * (i - 1)), 5, 1, title.text);
-    else BoldText(80 * (i - 1) + 7, 2, 1, title.text);
+    if (arabic)
+      OutArabicXY(static_cast<int16_t>(619 - 100 * (i - 1)), 5, 1, title.text);
+    else
+      BoldText(80 * (i - 1) + 7, 2, 1, title.text);
   }
   SetColor(HotColor);
   for (int i = 1; i <= n; ++i) {
@@ -267,8 +271,8 @@ void MenuBar(std::string_view description) {
       }
     }
     c = Wrapped(c, n);
-    if (done || n == 0) continue;
-
+    if (n == 0) continue;
+    // The title is highlighted even when the first key read ends the bar at once.
     if (c != highlighted && !open) HighlightTitle(c, highlighted, arabic);
     while (open) {
       HighlightTitle(c, highlighted, arabic);
@@ -358,9 +362,12 @@ uint8_t PullDown(int x, int y, std::string_view itemsText) {
       uint8_t key = ReadKey();
       if (key == 0) {
         const uint8_t scan = ReadKey();
-        if (scan == kDown) ++item;
-        else if (scan == kUp) --item;
-        else if (EndsTheBar(scan) || scan == kLeft || scan == kRight) ending = scan;
+        if (scan == kDown)
+          ++item;
+        else if (scan == kUp)
+          --item;
+        else if (EndsTheBar(scan) || scan == kLeft || scan == kRight)
+          ending = scan;
       } else {
         if (arabic) key = MapArabicKey(key);
         if (key == kEsc) {

@@ -20,6 +20,7 @@ constexpr std::string_view kWaitArea = "Wait";
 // for a second line within the saved rectangle.
 constexpr std::string_view kEnglishWait = " Please wait...         ";
 constexpr auto kArabicWait = ArabicText(" يرجى الانتظار...");
+static_assert(kEnglishWait.size() == 24 && kArabicWait.size == 17);
 
 constexpr std::string_view kEnglishStyles = "Style 1,Style 2,Style 3";
 constexpr auto kArabicStyles = ArabicText("الشكل ~1,الشكل ~2,الشكل ~3");

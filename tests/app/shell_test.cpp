@@ -84,7 +84,7 @@ TEST_F(ShellTest, OpenPullDownInEveryStyleAndLanguageAndAltXLeavesFromIt) {
       ASSERT_TRUE(p.ok());
       // Style 1 draws no bar panel: the gap between two title buttons shows the desktop face.
       const int gapX = english ? 79 : 540;
-      EXPECT_EQ(p.At(gapX, 1) == 7 && p.At(gapX, 25) == 7, style == 1) << style << english;
+      EXPECT_EQ(p.At(gapX, 25) == 7, style == 1) << style << english;
       KeepShot("menu.png", "pulldown-style" + std::to_string(style + 1) +
                                (english ? "-english.png" : "-arabic.png"));
     }

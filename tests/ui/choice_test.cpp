@@ -26,13 +26,12 @@ namespace {
 using platform::TheHeap;
 using platform::TheScreen;
 
-// A font whose every glyph is a full 12 x 16 block, written to a scratch data directory (and
-// made the current directory, so no other font file is found first).
+// A font whose every glyph is a full 12 x 16 block, in a scratch directory made the current
+// one: it is found before the font of the data directory.
 class ScratchFont {
  public:
   ScratchFont() {
     oldCwd_ = std::filesystem::current_path();
-    oldData_ = platform::DataDirectory();
     std::random_device random;
     dir_ = std::filesystem::temp_directory_path() /
            ("quorvel-ui-" + std::to_string(random()) + std::to_string(random()));
@@ -41,12 +40,10 @@ class ScratchFont {
     for (int i = 0; i < kArabicGlyphCount * 16; ++i) out.put('\xFF').put('\x0F');
     out.close();
     std::filesystem::current_path(dir_);
-    platform::SetDataDirectory(dir_.string());
     FreeArabicFont();
   }
   ~ScratchFont() {
     FreeArabicFont();
-    platform::SetDataDirectory(oldData_);
     std::filesystem::current_path(oldCwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -56,12 +53,12 @@ class ScratchFont {
 
  private:
   std::filesystem::path dir_, oldCwd_;
-  std::string oldData_;
 };
 
 class ChoiceBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::SetDataDirectory(QUORVEL_DATA_DIR);  // the stroked fonts
     ASSERT_FALSE(InitScreen(""));
     SetStartupPalette();
     platform::TheMouseHardware().present = true;
@@ -104,8 +101,12 @@ class ChoiceBoxTest : public ::testing::Test {
     EXPECT_EQ(SavedAreaCount(), 0) << what;
     EXPECT_EQ(TheHeap().Used(), heapUsed_) << what;
     int changed = 0;
-    for (size_t i = 0; i < before_.size(); ++i) changed += TheScreen().pixels()[i] != before_[i];
-    EXPECT_EQ(changed, 0) << what << ": pixels differ from the screen before the box";
+    size_t first = 0;
+    for (size_t i = 0; i < before_.size(); ++i) {
+      if (TheScreen().pixels()[i] != before_[i] && changed++ == 0) first = i;
+    }
+    EXPECT_EQ(changed, 0) << what << ": pixels differ from the screen before the box, first at ("
+                          << first % 640 << ", " << first / 640 << ")";
   }
 
   // Nothing can be saved any more, so the box leaves its drawing on the screen to look at.
@@ -168,7 +169,7 @@ TEST_F(ChoiceBoxTest, EnglishKeysAndClicks) {
       // A label is cut to 10 characters with its "~", the list to 40: the hot letter after
       // the cut is gone.
       {"type k\nkey Enter", "~Yes,ABCDEFGHIJ~K", 1, 13},
-      {"type j\nkey Tab\nkey Enter", "~Yes,ABCDEFGH~JK", 1, 13},
+      {"type j", "~Yes,ABCDEFGH~JK", 2, 13},
       {"type z\nkey Enter", "~Aaaaaaaaa,~Bbbbbbbbb,~Ccccccccc,Ddddddd~Z", 1, 13},
       // At most four labels.
       {"type e\nkey Enter", "~A,~B,~C,~D,~E", 1, 13},
@@ -212,11 +213,9 @@ TEST_F(ChoiceBoxTest, EveryBoxSavesUnderItsOwnNamesAndLeavesOtherAreasAlone) {
 }
 
 TEST_F(ChoiceBoxTest, TheLeftButtonIsReleasedBeforeTheBoxReturns) {
-  Run("hold 320 265 4", "Hello", "~Ok");
-  uint16_t buttons = 9, x = 0, y = 0;
-  ReadMouse(buttons, x, y);
-  EXPECT_EQ(buttons, 0);
+  EXPECT_EQ(Run("hold 320 265 4", "Hello", "~Ok"), 1);
   EXPECT_EQ(LastKey, 13);
+  EXPECT_EQ(platform::TheMouseHardware().buttons, 0);  // the box waited through the hold
 }
 
 // With no heap the quarters are not saved and the drawing stays; the box still works.
@@ -270,9 +269,11 @@ TEST_F(ChoiceBoxTest, MessageWindowDrawsWithoutSavingAndGrowsWithItsLines) {
   EXPECT_EQ(GetPixel(366, 310), 8);
   EXPECT_EQ(GetPixel(273, 190), before_[190 * 640 + 273]);
   EXPECT_EQ(GetPixel(274, 311), before_[311 * 640 + 274]);
-  MessageWindow(std::string(70, 'x') + ",", "");  // a line is cut to 60: W = 642 -> 640
-  EXPECT_EQ(GetPixel(0, 220), 15);
+  // A line is cut to 60: W = 642, kept on the screen (1..639).
+  MessageWindow(std::string(70, 'x') + ",", "");
+  EXPECT_EQ(GetPixel(1, 220), 15);
   EXPECT_EQ(GetPixel(639, 220), 8);
+  EXPECT_EQ(GetPixel(0, 220), before_[220 * 640]);
 }
 
 class ArabicChoiceBoxTest : public ChoiceBoxTest {
@@ -327,18 +328,15 @@ TEST_F(ArabicChoiceBoxTest, HotLetterCellSkipsTheLigatureCell) {
       {"\x9F\x86~\xA1", 2},
       {"\x9F~\x86\xA1", 1},
   };
+  StarveHeap();
   for (const HotCase& c : cases) {
-    SetUp();
-    StarveHeap();
     Run("key Enter", ArabicText("رسالة").view(), c.label);
-    TheHeap().SetBudget(budget_);
     // One label: W = 120, L = 6, slot 1 at xs = 0; three cells, X = 323 + 12 = 335, y = 256.
     for (int cell = 1; cell <= 2; ++cell) {
       const int cx = 335 - 12 * (cell - 1) + 7;
       EXPECT_EQ(GetPixel(cx, 264), cell == c.hotCell ? HotColor : TextColor)
           << c.label.size() << " cell " << cell;
     }
-    CloseGraph();
   }
 }
 

@@ -93,11 +93,9 @@ TEST_F(PanelsTest, NamesAreComparedWithoutCaseAndCutAtFortyCharacters) {
     int count;  // entries after saving both
   };
   const Case cases[] = {
-      {"Wait", "wait", 1},
-      {"_Mssg_12341", "_MSSG_12341", 1},
+      {"Wait", "wait", 1},           {"_Mssg_12341", "_MSSG_12341", 1},
       {forty + "A", forty + "B", 1},  // differ only after the 40th character
-      {forty, forty.substr(1), 2},
-      {"Edit-1", "Edit-2", 2},
+      {forty, forty.substr(1), 2},   {"Edit-1", "Edit-2", 2},
       {"-botton-", "-BOTTON-", 1},
   };
   for (const Case& c : cases) {
@@ -218,8 +216,11 @@ TEST_P(DrawButtonTest, BevelIsDepthPlusOnePixelsLitTopLeftAndShadedBottomRight) 
     EXPECT_EQ(Pixel(x2 - i, my), dark) << "right " << i;
     EXPECT_EQ(Pixel(mx, y2 - i), dark) << "bottom " << i;
   }
-  for (auto [x, y] : {std::pair{mx, y1 + d + 1}, {x1 + d + 1, my}, {x2 - d - 1, my},
-                      {mx, y2 - d - 1}, {mx, my}}) {
+  for (auto [x, y] : {std::pair{mx, y1 + d + 1},
+                      {x1 + d + 1, my},
+                      {x2 - d - 1, my},
+                      {mx, y2 - d - 1},
+                      {mx, my}}) {
     EXPECT_EQ(Pixel(x, y), 7) << "face at " << x << "," << y;
   }
   // The shaded edges are drawn last, so they own both far corners.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +59,7 @@ class WaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetDataDirectory(QUORVEL_DATA_DIR);
+    palette_ = PaletteTable;
     ASSERT_FALSE(InitScreen(""));
     SetStartupPalette();
     MouseStartUp();
@@ -75,6 +77,7 @@ class WaitTest : public ::testing::Test {
     SetDesktopRedraw(nullptr);
     FreeArabicFont();
     platform::TheHeap().SetBudget(budget_);
+    PaletteTable = palette_;
     EXPECT_EQ(SavedAreaCount(), 0);
     EXPECT_EQ(platform::TheHeap().Used(), used_);
     CloseGraph();
@@ -88,6 +91,7 @@ class WaitTest : public ::testing::Test {
   }
   size_t used_ = 0;
   size_t budget_ = 0;
+  std::array<PaletteEntry, 16> palette_{};
 };
 
 // The window's outer edge: the first column and row of the lit bevel.
