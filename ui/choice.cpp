@@ -228,8 +228,7 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
     if (MousePresent) {
       MouseShow();
       ReadMouse(buttonsDown, mx, my);
-      const bool inCloseBox =
-          325 - hw < mx && mx < 345 - hw && top + 5 < my && my < top + 20;
+      const bool inCloseBox = 325 - hw < mx && mx < 345 - hw && top + 5 < my && my < top + 20;
       if (buttonsDown == 2 || (buttonsDown == 1 && inCloseBox)) {
         MouseHide();
         if (buttonsDown == 1) DrawButton(325 - hw, top + 5, 345 - hw, top + 20, 1, true);
@@ -312,8 +311,7 @@ void MessageWindow(std::string_view text, std::string_view title) {
   const int t = static_cast<int>(title.size());
   UseDialogFont();
   const int w = arabic ? 12 : 10;
-  const int width =
-      std::min(w * (static_cast<int>(LongestLength(lines)) + 4) + 2, kMaxWidth);
+  const int width = std::min(w * (static_cast<int>(LongestLength(lines)) + 4) + 2, kMaxWidth);
   const int hw = width / 2;
   const int top = 240 - 10 * hLines, bottom = 260 + 10 * hLines;
   MouseHide();

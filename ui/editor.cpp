@@ -18,8 +18,8 @@ namespace {
 constexpr uint8_t kNoKey = 1, kBackspace = 8, kTab = 9, kCtrlK = 11, kCtrlL = 12, kEnter = 13,
                   kCtrlT = 20, kEsc = 27;
 // Extended codes.
-constexpr uint8_t kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
-                  kDel = 83, kCtrlLeft = 115, kCtrlRight = 116;
+constexpr uint8_t kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kDel = 83,
+                  kCtrlLeft = 115, kCtrlRight = 116;
 
 // Extended keys that end the editor at once: F1..F10 and 69, PgUp, PgDn, Ctrl+End, Ctrl+PgDn,
 // Ctrl+Home, Ctrl+PgUp.

@@ -224,7 +224,9 @@ void MenuBar(std::string_view description) {
 
   DrawBar(menus, arabic);
 
+  // The starting title is highlighted before the first key is read.
   int highlighted = 0;
+  if (n > 0) HighlightTitle(c, highlighted, arabic);
   bool done = false;
   while (!done) {
     bool open = false;
@@ -272,7 +274,6 @@ void MenuBar(std::string_view description) {
     }
     c = Wrapped(c, n);
     if (n == 0) continue;
-    // The title is highlighted even when the first key read ends the bar at once.
     if (c != highlighted && !open) HighlightTitle(c, highlighted, arabic);
     while (open) {
       HighlightTitle(c, highlighted, arabic);
@@ -335,7 +336,21 @@ uint8_t PullDown(int x, int y, std::string_view itemsText) {
     }
   }
 
+  // Moves the highlight to item i.
   int highlighted = 0;
+  auto highlight = [&](int i) {
+    MouseHide();
+    if (highlighted != 0) RestoreArea(x + 3, y + 22 * highlighted - 16, kItemArea);
+    SaveArea(x + 3, y + 22 * i - 16, itemRight, y + 22 * i + 6, kItemArea);
+    DrawButton(x + 3, y + 22 * i - 16, itemRight, y + 22 * i + 6, 3, true);
+    highlighted = i;
+  };
+  // The starting item is highlighted before the first key is read.
+  if (n > 0) {
+    MenuItem = static_cast<uint8_t>(Wrapped(MenuItem, n));
+    highlight(MenuItem);
+  }
+
   uint8_t ending = 0;
   bool leftDown = false;
   while (ending == 0) {
@@ -386,13 +401,7 @@ uint8_t PullDown(int x, int y, std::string_view itemsText) {
     }
     if (n > 0) item = Wrapped(item, n);
     MenuItem = static_cast<uint8_t>(item);
-    if (n > 0 && item != highlighted) {
-      MouseHide();
-      if (highlighted != 0) RestoreArea(x + 3, y + 22 * highlighted - 16, kItemArea);
-      SaveArea(x + 3, y + 22 * item - 16, itemRight, y + 22 * item + 6, kItemArea);
-      DrawButton(x + 3, y + 22 * item - 16, itemRight, y + 22 * item + 6, 3, true);
-      highlighted = item;
-    }
+    if (n > 0 && item != highlighted) highlight(item);
   }
 
   if (ending == kEnter && leftDown) WaitForLeftRelease();

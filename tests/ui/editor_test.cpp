@@ -129,10 +129,10 @@ TEST_F(LineEditorTest, WordJumpsAndCtrlT) {
 
 TEST_F(LineEditorTest, EndingKeysLeaveTheirCodeAndTheEditedText) {
   const std::pair<const char*, uint8_t> keys[] = {
-      {"key Enter", 13},    {"key Tab", 9},       {"key Up", 72},        {"key Down", 80},
-      {"key F1", 59},       {"key F10", 68},      {"ext 69", 69},        {"key PgUp", 73},
-      {"key PgDn", 81},     {"key Ctrl+End", 117}, {"key Ctrl+PgDn", 118}, {"key Ctrl+Home", 119},
-      {"key Ctrl+PgUp", 132}, {"key Ctrl+K", 11},  {"key Ctrl+L", 12},    {"click 5 5", 1},
+      {"key Enter", 13},      {"key Tab", 9},        {"key Up", 72},         {"key Down", 80},
+      {"key F1", 59},         {"key F10", 68},       {"ext 69", 69},         {"key PgUp", 73},
+      {"key PgDn", 81},       {"key Ctrl+End", 117}, {"key Ctrl+PgDn", 118}, {"key Ctrl+Home", 119},
+      {"key Ctrl+PgUp", 132}, {"key Ctrl+K", 11},    {"key Ctrl+L", 12},     {"click 5 5", 1},
       {"click 5 5 right", 1}, {"key Esc", 27},
   };
   for (const auto& [key, code] : keys) {
@@ -164,11 +164,11 @@ TEST_F(LineEditorTest, CursorSitsUnderTheCharacterAndNarrowLettersPullItLeft) {
     int left, right;  // x - 10 + 10p - 2n .. x + 10p - 2n with x = 100
   };
   const CursorCase cases[] = {
-      {"abcd", "key Esc", 140, 150},                         // p = 5, n = 0
-      {"tIfl", "key Esc", 132, 142},                         // p = 5, n = 4
-      {"tilt", "key Home\nkey Right\nkey Esc", 106, 116},   // p = 2, head "ti": n = 2
-      {"xtil", "key Home\nkey Right\nkey Esc", 108, 118},   // p = 2, head "xt": n = 1
-      {"tilt", "key Home\nkey Esc", 100, 108},              // p = 1, n = 1: cut at the field
+      {"abcd", "key Esc", 140, 150},                       // p = 5, n = 0
+      {"tIfl", "key Esc", 132, 142},                       // p = 5, n = 4
+      {"tilt", "key Home\nkey Right\nkey Esc", 106, 116},  // p = 2, head "ti": n = 2
+      {"xtil", "key Home\nkey Right\nkey Esc", 108, 118},  // p = 2, head "xt": n = 1
+      {"tilt", "key Home\nkey Esc", 100, 108},             // p = 1, n = 1: cut at the field
   };
   for (const CursorCase& c : cases) {
     SetFillStyle(platform::SolidFill, 0);
