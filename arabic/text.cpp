@@ -139,6 +139,25 @@ std::string FoldArabicVariants(std::string_view text) {
   return out;
 }
 
+bool IsLigaturePair(uint8_t a, uint8_t b) {
+  return a == kLam && (b == 0x81 || b == 0x82 || b == 0x84 || b == kAlefClass);
+}
+
+size_t FindLigaturePair(std::string_view text, size_t from) {
+  for (size_t i = from; i + 1 < text.size(); ++i)
+    if (IsLigaturePair(static_cast<uint8_t>(text[i]), static_cast<uint8_t>(text[i + 1])))
+      return i;
+  return std::string_view::npos;
+}
+
+uint8_t CountLigaturePairs(std::string_view text) {
+  uint8_t n = 0;
+  for (size_t i = FindLigaturePair(text); i != std::string_view::npos;
+       i = FindLigaturePair(text, i + 2))
+    ++n;
+  return n;
+}
+
 void ReverseSpan(std::string& text, size_t from, size_t to) {
   if (from >= to || to >= text.size()) return;
   std::reverse(text.begin() + static_cast<std::ptrdiff_t>(from),
@@ -161,8 +180,10 @@ ArabicLayout LayoutArabicText(std::string_view text) {
     const auto prev = static_cast<uint8_t>(hasPrev ? s[r - 1] : 0);
     const auto next = static_cast<uint8_t>(hasNext ? s[r + 1] : 0);
 
-    // A lam before an alef-class letter becomes part of that letter's ligature cell.
-    if (c == kLam && hasNext && FoldArabicCode(next) == kAlefClass) continue;
+    // A lam before an alef becomes part of the ligature cell. Hamza and yeh with hamza fold
+    // into the alef class too but have no ligature glyph, so a lam before them stays a
+    // letter of its own instead of vanishing.
+    if (hasNext && IsLigaturePair(c, next)) continue;
     ++p;
     if (c == ' ') continue;
 

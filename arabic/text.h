@@ -47,5 +47,12 @@ bool IsLatinLetter(char c);
 // 80, 81, 82, 84 and 85 become 86; 83 becomes A3; A4 becomes A5.
 uint8_t FoldArabicCode(uint8_t c);
 std::string FoldArabicVariants(std::string_view text);
+// True when lam (9F) followed by b is drawn as one lam-alef ligature cell: b is 81, 82, 84
+// or 86. (Lam before hamza 80 or yeh with hamza 85 has no ligature glyph; both are drawn.)
+bool IsLigaturePair(uint8_t a, uint8_t b);
+// Index of the first ligature pair at or after `from`, or std::string_view::npos.
+size_t FindLigaturePair(std::string_view text, size_t from = 0);
+// Ligature pairs of a text as the layout draws them, each one cell instead of two.
+uint8_t CountLigaturePairs(std::string_view text);
 // Reverses text[from..to] (0-based, inclusive) in place; from <= to < size.
 void ReverseSpan(std::string& text, size_t from, size_t to);

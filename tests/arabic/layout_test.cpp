@@ -108,8 +108,9 @@ TEST(LayoutArabicText, WordEndForms) {
         {"before space", T({f.code, ' ', 0x8E}), {G(1, f.end), G(3, 53)}, 3},
         {"before comma", T({f.code, 0xA7}), {G(1, f.end), G(2, 38)}, 2},
     };
-    if (f.code != 0x9F)  // 9F before 80 is a ligature instead
-      cases.push_back({"before 80", T({f.code, 0x80}), {G(1, f.end), G(2, 1, 77)}, 2});
+    // Hamza after a lam stays a letter of its own, with no joining mark after the lam.
+    const int hamzaMark = f.code == 0x9F ? 0 : 77;
+    cases.push_back({"before 80", T({f.code, 0x80}), {G(1, f.end), G(2, 1, hamzaMark)}, 2});
     SCOPED_TRACE(::testing::Message() << std::hex << f.code);
     ExpectLayouts(cases);
   }
@@ -149,15 +150,16 @@ TEST(LayoutArabicText, LamAlefLigatures) {
       {"9F 81", T({0x9F, 0x81}), {G(1, 73)}, 1},
       {"9F 82", T({0x9F, 0x82}), {G(1, 74)}, 1},
       {"9F 84", T({0x9F, 0x84}), {G(1, 75)}, 1},
-      {"9F 80 keeps 80", T({0x9F, 0x80}), {G(1, 1)}, 1},
-      {"9F 85 keeps 85", T({0x9F, 0x85}), {G(1, 6)}, 1},
+      // Lam before hamza or yeh with hamza has no ligature glyph: both letters are drawn.
+      {"9F 80 draws both", T({0x9F, 0x80}), {G(1, 64), G(2, 1)}, 2},
+      {"9F 85 draws both", T({0x9F, 0x85}), {G(1, 30), G(2, 6)}, 2},
       {"9F 83 is no ligature", T({0x9F, 0x83}), {G(1, 30), G(2, 4)}, 2},
       {"9F 88 is no ligature", T({0x9F, 0x88}), {G(1, 30), G(2, 9)}, 2},
       {"9F space 86", T({0x9F, ' ', 0x86}), {G(1, 64), G(3, 7)}, 3},
       {"9F 9F 86", T({0x9F, 0x9F, 0x86}), {G(1, 30), G(2, 72)}, 2},
       {"8E 9F 86", T({0x8E, 0x9F, 0x86}), {G(1, 13), G(2, 72)}, 2},
       {"9F 86 8E", T({0x9F, 0x86, 0x8E}), {G(1, 72), G(2, 53)}, 2},
-      {"9F 85 A2: 85 joins A2", T({0x9F, 0x85, 0xA2}), {G(1, 6), G(2, 68)}, 2},
+      {"9F 85 A2: 85 joins A2", T({0x9F, 0x85, 0xA2}), {G(1, 30), G(2, 6), G(3, 68)}, 3},
       {"9F 86 9F 86", T({0x9F, 0x86, 0x9F, 0x86}), {G(1, 72), G(2, 72)}, 2},
       {"salam", ArabicText("سلام").str(), {G(1, 19), G(2, 72), G(3, 65)}, 3},
   });
@@ -297,6 +299,30 @@ TEST(ReverseSpan, ReversesTheInclusiveSpanInPlace) {
     std::string s = "abcdef";
     ReverseSpan(s, c.from, c.to);
     EXPECT_EQ(s, c.want) << c.from << ".." << c.to;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The widgets place hot letters and the cursor by counting ligature pairs; that count must be
+// exactly the cells the layout saves, for any text.
+TEST(LigaturePairs, CountMatchesTheCellsTheLayoutSaves) {
+  EXPECT_EQ(CountLigaturePairs("\x9F\x9F\x86\x86"), 1);
+  EXPECT_EQ(CountLigaturePairs("\x9F\x80\x9F\x81"), 1);
+  EXPECT_EQ(FindLigaturePair("\x9F\x85\x9F\x84"), 2u);
+  EXPECT_EQ(FindLigaturePair("\x9F\x80"), std::string_view::npos);
+  const std::string alphabet = "\x9F\x9F\x86\x80\x81\x82\x84\x85\x87\xA2 1.A";
+  uint32_t seed = 12345;
+  for (int n = 0; n < 2000; ++n) {
+    std::string text;
+    for (int i = 0; i < 1 + n % 12; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    EXPECT_EQ(LayoutArabicText(text).positions, text.size() - CountLigaturePairs(text))
+        << ArabicToUtf8(text);
   }
 }
 

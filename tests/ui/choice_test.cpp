@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -59,6 +60,7 @@ class ChoiceBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetDataDirectory(QUORVEL_DATA_DIR);  // the stroked fonts
+    palette_ = PaletteTable;
     ASSERT_FALSE(InitScreen(""));
     SetStartupPalette();
     platform::TheMouseHardware().present = true;
@@ -81,6 +83,7 @@ class ChoiceBoxTest : public ::testing::Test {
     FreeArea("");
     EnglishMode = english_;
     ArabicMode = arabic_;
+    PaletteTable = palette_;
     CloseGraph();
   }
 
@@ -113,6 +116,7 @@ class ChoiceBoxTest : public ::testing::Test {
   void StarveHeap() { TheHeap().SetBudget(TheHeap().Used()); }
 
   bool english_ = true, arabic_ = false;
+  std::array<PaletteEntry, 16> palette_{};
   platform::Screen::Pixels before_{};
   size_t heapUsed_ = 0, budget_ = 0;
 };

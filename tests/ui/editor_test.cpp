@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,6 +26,7 @@ class LineEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetDataDirectory(QUORVEL_DATA_DIR);
+    palette_ = PaletteTable;
     ASSERT_FALSE(InitScreen(""));
     SetStartupPalette();
     platform::TheMouseHardware().present = true;
@@ -40,6 +42,7 @@ class LineEditorTest : public ::testing::Test {
     platform::BiosKeyboardFlags() &= static_cast<uint8_t>(~platform::kCapsLockFlag);
     EnglishMode = english_;
     ArabicMode = arabic_;
+    PaletteTable = palette_;
     CloseGraph();
   }
   static void SetArabic(bool on) {
@@ -70,6 +73,7 @@ class LineEditorTest : public ::testing::Test {
   }
 
   bool english_ = true, arabic_ = false;
+  std::array<PaletteEntry, 16> palette_{};
 };
 
 struct Case {

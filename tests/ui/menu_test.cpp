@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -65,6 +66,7 @@ struct BarCase {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    palette_ = PaletteTable;
     ASSERT_FALSE(InitScreen(""));
     SetStartupPalette();
     platform::TheMouseHardware() = platform::MouseHardware{};
@@ -89,6 +91,7 @@ class MenuTest : public ::testing::Test {
     EnglishMode = true;
     ArabicMode = false;
     MenuStyle = 0;
+    PaletteTable = palette_;
     CloseGraph();
   }
 
@@ -113,6 +116,7 @@ class MenuTest : public ::testing::Test {
 
  private:
   size_t budget_ = 0, used_ = 0;
+  std::array<PaletteEntry, 16> palette_{};
 };
 
 // Arabic, with a font whose every glyph is a solid 12 x 16 block, so that each cell's ink is
