@@ -1,13 +1,4 @@
 #include "app/globals.h"
 
-std::string MsgText;
-std::string MsgTitle;
-std::string MsgButtons;
-int16_t IoStatus = 0;
-bool CatalogChanged = false;
-char DriveLetter = 'A';
-uint8_t DriveIndex = 0;
-std::string StartDirectory;
-std::string ReportFileName;
 uint8_t SavedMenuStyle = 0;
 uint8_t SavedLanguage = 0;

@@ -1,28 +1,10 @@
-// The globals every command of the program shares. They start as the program starts and live
-// until it ends; commands hand texts to the standard boxes through MsgText, MsgTitle and
-// MsgButtons.
+// Globals of the application shell alone.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-// Message or definition text for the next box, window, pull-down or menu bar (at most 255).
-extern std::string MsgText;
-// Title of the next box or window (at most 80).
-extern std::string MsgTitle;
-// Comma-separated button labels of the next choice box, "~" before a hot letter (at most 80).
-extern std::string MsgButtons;
-// Result code of the last catalog file operation (0 success, else the DOS or run-time code).
-extern int16_t IoStatus;
-// Set at start-up and by every write to the catalog files.
-extern bool CatalogChanged;
-// Drive typed last in Add/Check and its number (0 = A:).
-extern char DriveLetter;
-extern uint8_t DriveIndex;
-// The drive and directory current when the program started.
-extern std::string StartDirectory;
-// Name offered when a report is saved.
-extern std::string ReportFileName;
+#include "util/globals.h"
+
 // Menu style and language as read from the settings file, compared at exit.
 extern uint8_t SavedMenuStyle;
 extern uint8_t SavedLanguage;

@@ -11,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "ui/boxes.h"
 #include "ui/choice.h"
 #include "ui/desktop.h"
 #include "ui/globals.h"
@@ -39,16 +40,8 @@ constexpr auto kArabicMenu = ArabicText(
     "^م~ساعدة,~مساعدة,~حول البرنامج,#");
 
 constexpr auto kArTitle = ArabicText("كورفل");
-constexpr auto kArError = ArabicText(" خطأ ");
-constexpr auto kArOk = ArabicText("~موافق");
-constexpr auto kArNoMemory = ArabicText("لا توجد ذاكرة كافية,لإتمام هذه المهمة");
 
 constexpr const char* kFarewell = "Thanks for using this program... Olvir";
-
-void SetErrorBox() {
-  MsgTitle = EnglishMode ? " Error " : kArError.str();
-  MsgButtons = EnglishMode ? "~Ok" : kArOk.str();
-}
 
 }  // namespace
 
@@ -66,7 +59,8 @@ uint8_t MenuSlot(uint8_t menu, uint8_t item) {
   return static_cast<uint8_t>(item + kFirst[menu - 1]);
 }
 
-void DrawDesktop() {
+// The start screen, drawn through the toolkit's DrawDesktop hook.
+void DrawStartScreen() {
   MouseHide();
   DrawButton(1, 1, 639, 479, 1, false);
   DiskettePicture();
@@ -79,19 +73,6 @@ void DrawDesktop() {
     MsgTitle = kArTitle.str();
     EmbossArabic(440, 340, 2, MsgTitle, true);
   }
-}
-
-void ShowIoError() {
-  MsgText = IoMessage(static_cast<uint8_t>(IoStatus & 0xFF));
-  SetErrorBox();
-  ChoiceBox(MsgText, MsgButtons, MsgTitle);
-  IoStatus = 0;
-}
-
-void ShowNoMemory() {
-  MsgText = EnglishMode ? "There is not enough memory,to complete this task" : kArNoMemory.str();
-  SetErrorBox();
-  ChoiceBox(MsgText, MsgButtons, MsgTitle);
 }
 
 void SetLanguage(bool english) {
@@ -122,7 +103,7 @@ void StartUp() {
   TextColor = 0;
   FieldColor = 13;
   SetStartupPalette();
-  SetDesktopRedraw(DrawDesktop);
+  SetDesktopRedraw(DrawStartScreen);
   DrawDesktop();
   StartDirectory = "C:\\";
   ArabicMode = !EnglishMode;

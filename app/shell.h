@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/boxes.h"
+#include "ui/desktop.h"
+
 // The English menu definition of the main menu bar, and its Arabic counterpart.
 std::string_view EnglishMenu();
 std::string_view ArabicMenu();
 
-// Redraws the start screen: the full-screen panel, the diskette picture and the title.
-void DrawDesktop();
-// The box with the message of IoStatus; then IoStatus := 0.
-void ShowIoError();
-// The box "There is not enough memory,to complete this task".
-void ShowNoMemory();
+// The start screen (the hook behind DrawDesktop): the full-screen panel, the diskette
+// picture and the title.
+void DrawStartScreen();
 // Switches the language (releasing the Arabic font for English) and redraws the start screen.
 void SetLanguage(bool english);
 

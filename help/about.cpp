@@ -141,5 +141,5 @@ void AboutBox(uint8_t startUp) {
     }
     if (KeyPressed()) break;  // the key stays for the menu bar
   }
-  RedrawDesktop();
+  DrawDesktop();
 }

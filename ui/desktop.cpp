@@ -6,6 +6,6 @@ void (*g_redraw)() = nullptr;
 
 void SetDesktopRedraw(void (*redraw)()) { g_redraw = redraw; }
 
-void RedrawDesktop() {
+void DrawDesktop() {
   if (g_redraw) g_redraw();
 }

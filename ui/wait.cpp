@@ -50,6 +50,6 @@ void MenuStyleDialog() {
   const uint8_t r = PullDown(270, 200, items);
   if (r > 0 && LastKey == 13) {
     MenuStyle = static_cast<uint8_t>(r - 1);
-    RedrawDesktop();
+    DrawDesktop();
   }
 }

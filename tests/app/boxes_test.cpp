@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <string>
 
-#include "app/globals.h"
 #include "app/shell.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "tests/app/png_reader.h"
 #include "ui/globals.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
+#include "util/globals.h"
 #include "util/language.h"
-#include "tests/app/png_reader.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ class BoxesTest : public ::testing::Test {
 TEST_F(BoxesTest, IoErrorBoxShowsTheMessageAndClearsIoStatus) {
   for (bool english : {true, false}) {
     IoStatus = 152;
-    ShowOnDesktop(english, english ? "error-box-english.png" : "error-box-arabic.png",
-                  ShowIoError);
+    ShowOnDesktop(english, english ? "error-box-english.png" : "error-box-arabic.png", ShowIoError);
     EXPECT_EQ(IoStatus, 0);
   }
 }

@@ -1,0 +1,10 @@
+// The two standard error boxes every command shows: the message of an I/O result code and
+// the shortage of memory, in the current language, titled " Error " with the button "~Ok".
+#pragma once
+
+// The box with the message of IoStatus; then IoStatus := 0.
+void ShowIoError();
+// The box "There is not enough memory,to complete this task".
+void ShowNoMemory();
+// Sets MsgTitle and MsgButtons to the error box's title and button in the current language.
+void SetErrorBox();
