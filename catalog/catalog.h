@@ -1,0 +1,33 @@
+// The catalog files and the primitive operations on the index file: the file names, the
+// shared handles and buffers, the identity rule, look-up, write and close.
+#pragma once
+
+#include <cstdint>
+
+#include "catalog/record_list.h"
+#include "catalog/records.h"
+
+// The one form of each catalog file name used on the host's case-sensitive file system
+// (found in any letter case when it already exists).
+inline constexpr const char* kIndexFileName = "Quorvel.idx";
+inline constexpr const char* kDataFileName = "Quorvel.dat";
+inline constexpr const char* kTempDataFileName = "Quorvel.Tmp";
+inline constexpr const char* kTempIndexFileName = "Quorvel.Tmx";
+
+// The record buffer of the index file and the diskette being worked on.
+extern DiskRecord CurrentDisk;
+// The one-record buffer of the data file.
+extern FileRecord FileBuffer;
+// The files of one diskette (record size 22, duplicates allowed) and the diskettes of a
+// query (record size 67, duplicates refused); Init'ed at start-up.
+extern RecordList FileList;
+extern RecordList DiskList;
+
+// 0 same diskette, 1 different.
+uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record);
+// RecordNumber (from 1) of the first matching record, 0 for none, -code on an I/O error.
+int32_t FindDisk(const DiskRecord& key, bool wantDeleted);
+// Writes CurrentDisk as index record n (n >= 1), or appends it for n = 0.
+void WriteDiskRecord(int32_t n);
+// Closes IndexFile and DataFile; IoStatus := the result.
+void CloseCatalogFiles();

@@ -1,0 +1,57 @@
+// RecordList: the one container of the program, a doubly linked list of fixed-size records
+// in insertion order with a cursor for walking it. Records are copied in and out by value
+// and compared as raw bytes. Every node and record block is counted against the heap budget.
+//
+// The order and every answer are those of the plain walking list (a record identical to one
+// held goes just before the first such one; refused duplicates answer 1), but finding an
+// identical record does not walk the list: an index from record bytes to their first node
+// keeps filling a list of n records at O(n).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+struct ListNode;
+
+class RecordList {
+ public:
+  RecordList() = default;
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+  ~RecordList();
+
+  // Makes an empty list of that record size (any records held are released first).
+  void Init(uint16_t recordSize);
+  // 0 = equal, 1 = a greater than b, 2 = a less than b (first n bytes, unsigned).
+  static uint8_t Compare(const uint8_t* a, const uint8_t* b, uint16_t n);
+  // 0 inserted, 1 refused duplicate, 2 not enough memory (nothing changed). record holds
+  // RecordSize bytes.
+  uint8_t Insert(std::span<const uint8_t> record);
+  // The first node whose first n bytes equal the record's; nullptr when none.
+  ListNode* Find(std::span<const uint8_t> record, uint16_t n) const;
+  // 0 deleted (the first identical record), 1 not found.
+  uint8_t Delete(std::span<const uint8_t> record);
+  void Clear();
+  // The node at Cursor, moving Cursor on (or back); nullptr, Cursor left null, at the end.
+  ListNode* Next();
+  ListNode* Previous();
+  void CopyOut(const ListNode* node, std::span<uint8_t> buffer) const;
+
+  ListNode* Head = nullptr;
+  ListNode* Tail = nullptr;
+  ListNode* Cursor = nullptr;
+  uint16_t RecordSize = 0;
+  uint8_t AllowDuplicates = 0;
+
+  // Implementation state (the index from record bytes to nodes) lives behind this pointer.
+  struct Index;
+
+ private:
+  Index* index_ = nullptr;  // owned; see record_list.cpp
+};
+
+struct ListNode {
+  uint8_t* Data = nullptr;  // RecordSize bytes
+  ListNode* NextNode = nullptr;
+  ListNode* PrevNode = nullptr;
+};
