@@ -81,11 +81,11 @@ Label MakeLabel(std::string_view raw) {
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // Recolours the glyph cell of an Arabic label's hot letter: q cells lie to its right, one less
-// when the ligature pair 9F 86, which takes one cell, starts before it.
+// when a lam-alef ligature pair, which takes one cell, starts before it.
 void MarkArabicHotLetter(int x, int y, const Label& label) {
   if (label.hotPosition == 0) return;
   int q = static_cast<int>(label.hotPosition) - 1;
-  const size_t pair = FoldArabicVariants(label.text).find("\x9F\x86");
+  const size_t pair = FindLigaturePair(label.text);
   if (pair != std::string::npos && pair + 1 < label.hotPosition) --q;
   for (int py = y + 1; py <= y + 16; ++py) {
     for (int px = x + 3 - 12 * q; px <= x + 14 - 12 * q; ++px) {

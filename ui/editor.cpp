@@ -71,7 +71,7 @@ class Field {
   void DrawCursor(const std::string& text, int p) const {
     const std::string head = text.substr(0, static_cast<size_t>(p));
     if (arabic_) {
-      const int g = 12 * CountOccurrences("\x9F\x86", FoldArabicVariants(head));
+      const int g = 12 * CountLigaturePairs(head);
       Line(x_ + 2 - 12 * p + g, y_ + 16, x_ + 12 - 12 * p + g, y_ + 16);
     } else {
       const int n = CountOccurrences("t", head) + CountOccurrences("f", head) +

@@ -124,8 +124,7 @@ void MarkArabicHotLetter(int x, int y, const Label& label, int left, int right, 
                          int bottom) {
   if (label.hotPos == 0) return;
   int q = label.hotPos - 1;
-  const std::string folded = FoldArabicVariants(label.text);
-  const size_t pair = folded.find("\x9F\x86");
+  const size_t pair = FindLigaturePair(label.text);
   if (pair != std::string::npos && static_cast<int>(pair) + 2 < label.hotPos) --q;
   const int shift = 12 * q;
   for (int py = y + top; py <= y + bottom; ++py)
