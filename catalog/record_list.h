@@ -8,14 +8,16 @@
 // keeps filling a list of n records at O(n).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 struct ListNode;
 
 class RecordList {
  public:
-  RecordList() = default;
+  RecordList();
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
   ~RecordList();
@@ -37,17 +39,27 @@ class RecordList {
   ListNode* Previous();
   void CopyOut(const ListNode* node, std::span<uint8_t> buffer) const;
 
+  // This list takes over every node of other (its order and its index), with Cursor :=
+  // Head; other is left empty with its record size and flags. The viewers' re-sort hands its
+  // result back this way: Head and Tail must never be set by hand, since the nodes belong to
+  // the list that made them.
+  void TakeOver(RecordList& other);
+  // The number of records held.
+  size_t Count() const;
+
   ListNode* Head = nullptr;
   ListNode* Tail = nullptr;
   ListNode* Cursor = nullptr;
   uint16_t RecordSize = 0;
   uint8_t AllowDuplicates = 0;
 
-  // Implementation state (the index from record bytes to nodes) lives behind this pointer.
+  // Implementation state (the node store and the index from record bytes to nodes) lives
+  // behind this pointer.
   struct Index;
 
  private:
-  Index* index_ = nullptr;  // owned; see record_list.cpp
+  Index& State();
+  std::unique_ptr<Index> index_;  // made on first use; see record_list.cpp
 };
 
 struct ListNode {
