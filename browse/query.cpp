@@ -1,0 +1,3 @@
+#include "browse/query.h"
+
+std::string SearchText;
