@@ -6,6 +6,7 @@
 
 #include "catalog/record_list.h"
 #include "catalog/records.h"
+#include "platform/dosfile.h"
 
 // The one form of each catalog file name used on the host's case-sensitive file system
 // (found in any letter case when it already exists).
@@ -13,6 +14,11 @@ inline constexpr const char* kIndexFileName = "Quorvel.idx";
 inline constexpr const char* kDataFileName = "Quorvel.dat";
 inline constexpr const char* kTempDataFileName = "Quorvel.Tmp";
 inline constexpr const char* kTempIndexFileName = "Quorvel.Tmx";
+
+// The one handle of each catalog file, used by every catalog operation (67-byte and 22-byte
+// records). Open them by the names above; CloseCatalogFiles closes both.
+extern platform::RecordFile IndexFile;
+extern platform::RecordFile DataFile;
 
 // The record buffer of the index file and the diskette being worked on.
 extern DiskRecord CurrentDisk;

@@ -1,0 +1,91 @@
+#include "catalog/catalog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ui/boxes.h"
+#include "util/globals.h"
+
+platform::RecordFile IndexFile(DiskRecord::kSize);
+platform::RecordFile DataFile(FileRecord::kSize);
+DiskRecord CurrentDisk;
+FileRecord FileBuffer;
+RecordList FileList;
+RecordList DiskList;
+
+uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record) {
+  const auto& k = key.bytes;
+  const auto& r = record.bytes;
+  if (k[0] == 0 || k[1] == 0 || k[2] == 0) {
+    // No usable serial number: the label decides, its length byte and that many characters
+    // (never more than the field holds, whatever a damaged length byte says).
+    const size_t length = std::min<size_t>(k[DiskRecord::kLabel], DiskRecord::kLabelCap);
+    return std::memcmp(k.data() + DiskRecord::kLabel, r.data() + DiskRecord::kLabel, length + 1) ==
+                   0
+               ? 0
+               : 1;
+  }
+  return std::memcmp(k.data() + DiskRecord::kSerial, r.data() + DiskRecord::kSerial, 4) == 0 ? 0
+                                                                                             : 1;
+}
+
+int32_t FindDisk(const DiskRecord& key, bool wantDeleted) {
+  IoStatus = static_cast<int16_t>(IndexFile.Open(kIndexFileName, platform::FileAccess::Read));
+  if (IoStatus != 0) return IoStatus == platform::dos::FileNotFound ? 0 : -IoStatus;
+
+  DiskRecord record;
+  while (!IndexFile.Eof()) {
+    if (uint16_t code = IndexFile.Read(record.bytes)) {
+      const int32_t result = -static_cast<int32_t>(code);
+      IoStatus = static_cast<int16_t>(code);
+      ShowIoError();
+      CloseCatalogFiles();
+      return result;
+    }
+    // Every record read leaves its texts and run in CurrentDisk (Add/Check proposes the
+    // next location from the last one). key may be CurrentDisk itself: its serial number and
+    // label, all that SameDisk looks at, are not touched before a match.
+    CurrentDisk.CopyField(record, DiskRecord::kDescription, DiskRecord::kDescriptionCap + 1);
+    CurrentDisk.CopyField(record, DiskRecord::kLocation, DiskRecord::kLocationCap + 1);
+    CurrentDisk.CopyField(record, DiskRecord::kFirst, 4);
+    CurrentDisk.CopyField(record, DiskRecord::kAfterLast, 4);
+
+    const bool candidate =
+        (record.deleted() == 0 && !wantDeleted) || (record.deleted() == 1 && wantDeleted);
+    if (candidate && SameDisk(key, record) == 0) {
+      CurrentDisk.CopyField(record, DiskRecord::kLabel, DiskRecord::kLabelCap + 1);
+      const int32_t result = IndexFile.Position();
+      CloseCatalogFiles();
+      return result;
+    }
+  }
+  CloseCatalogFiles();
+  return 0;
+}
+
+void WriteDiskRecord(int32_t n) {
+  uint16_t code = IndexFile.Open(kIndexFileName, platform::FileAccess::ReadWrite);
+  if (code == platform::dos::FileNotFound) code = IndexFile.Create(kIndexFileName);
+  if (code == 0) {
+    if (n == 0) n = IndexFile.Size() + 1;
+    // Record n may replace a record or append one; a position past the end would leave a
+    // gap of empty records in the index.
+    code = n < 1 ? uint16_t{platform::dos::ReadError} : IndexFile.Seek(n - 1);
+    if (code == 0) code = IndexFile.Write(CurrentDisk.bytes);
+    const uint16_t closed = IndexFile.Close();
+    if (code == 0) code = closed;
+  }
+  IoStatus = static_cast<int16_t>(code);
+  if (code != 0) ShowIoError();
+  CatalogChanged = true;
+}
+
+void CloseCatalogFiles() {
+  uint16_t result = 0;
+  if (IndexFile.IsOpen()) result = IndexFile.Close();
+  if (DataFile.IsOpen()) {
+    const uint16_t code = DataFile.Close();
+    if (result == 0) result = code;
+  }
+  IoStatus = static_cast<int16_t>(result);
+}

@@ -1,0 +1,184 @@
+// The DOS file services of the emulated PC: typed record files, text files, rename and
+// delete, with the result codes of DOS and of the file run time.
+//
+// Names are DOS names. A plain name ("Quorvel.idx") or a path on drive C: ("C:\DOCS\A.TXT",
+// "DOCS\A.TXT") is a file of the start directory, the host directory quorvel was started in
+// (the root of C:). Every part of a name is matched without regard to letter case, so a
+// catalog copied from a DOS diskette in capitals is found; a file that does not exist yet is
+// created under the name exactly as given. Other drives answer "path not found".
+//
+// Every operation answers a code (0 success): these are the codes IoStatus holds. A file
+// handle owns its host file and closes it when it goes out of scope; an explicit Close flushes
+// what was written to the disk and answers whether that worked.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS and run-time I/O result codes, with their own values.
+namespace dos {
+enum Code : uint16_t {
+  Ok = 0,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  InvalidAccessCode = 12,
+  InvalidDrive = 15,
+  NotSameDevice = 17,
+  NoMoreFiles = 18,
+  ReadError = 100,   // also: read past the end of a file
+  WriteError = 101,  // also: disk full
+  FileNotAssigned = 102,
+  FileNotOpen = 103,
+  NotOpenForInput = 104,
+  NotOpenForOutput = 105,
+  InvalidNumber = 106,
+  WriteProtected = 150,
+  DriveNotReady = 152,
+};
+}  // namespace dos
+
+// The DOS code of a host errno. otherwise is the code of an error without a DOS counterpart
+// (an I/O error, for instance): ReadError for reads, WriteError for writes.
+uint16_t DosCodeOfErrno(int error, uint16_t otherwise);
+
+// DOS open access modes.
+enum class FileAccess : uint8_t { Read = 0, ReadWrite = 2 };
+
+// A typed file: a headerless sequence of records of one size. Positions count records from
+// 0. A file whose length is not a whole number of records ends at its last whole record (the
+// bytes after it are never read, and a write there replaces them).
+class RecordFile {
+ public:
+  explicit RecordFile(uint16_t recordSize) : recordSize_(recordSize) {}
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  // Opens an existing file (a handle still open is closed first): 2 no such file, 3 no such
+  // path, 4 too many open files, 5 access denied (also a directory), 150 write-protected.
+  uint16_t Open(std::string_view name, FileAccess access);
+  // Opens a data file read-only: the start directory first, then the data directory.
+  uint16_t OpenData(std::string_view name);
+  // Creates an empty file for reading and writing, replacing one of that name.
+  uint16_t Create(std::string_view name);
+
+  // Reads the record at the position into record (RecordSize bytes) and moves on: 100 at the
+  // end of the file, 103 not open.
+  uint16_t Read(std::span<uint8_t> record);
+  // Writes the record at the position (at the end: appends) and moves on: 5 opened for
+  // reading, 101 disk full or write error, 150 write-protected, 103 not open.
+  uint16_t Write(std::span<const uint8_t> record);
+  // Moves to a record position from 0 to Size(): 100 outside that, 103 not open.
+  uint16_t Seek(int32_t position);
+
+  // Records in the file, the position, and whether the position is at the end (a file that
+  // is not open: 0, 0, true).
+  int32_t Size() const;
+  int32_t Position() const { return IsOpen() ? position_ : 0; }
+  bool Eof() const { return Position() >= Size(); }
+
+  // Closes the file; what was written is on the disk when this answers 0. 103 when not open.
+  uint16_t Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  uint16_t RecordSize() const { return recordSize_; }
+
+ private:
+  uint16_t OpenPath(const std::string& path, int flags, bool created);
+  void Abandon();
+
+  uint16_t recordSize_;
+  int fd_ = -1;
+  bool writable_ = false;
+  bool written_ = false;
+  bool created_ = false;
+  std::string path_;
+  int64_t bytes_ = 0;  // length of the host file as this handle made it
+  int32_t position_ = 0;
+  // Read-ahead: the bytes of the file from cacheStart_ on.
+  std::vector<uint8_t> cache_;
+  int64_t cacheStart_ = 0;
+};
+
+// A DOS text file: lines end with CR LF (a lone LF or CR is read as a line end too) and a
+// Ctrl-Z ends the text. A file is open either for reading or for writing.
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  // Opens an existing file for reading; codes as for RecordFile::Open.
+  uint16_t Open(std::string_view name);
+  // Opens a data file for reading: the start directory first, then the data directory.
+  uint16_t OpenData(std::string_view name);
+  // Creates the file for writing, replacing one of that name.
+  uint16_t Create(std::string_view name);
+
+  // Reads the rest of the line (at most maxLength characters are kept, the rest of the line
+  // is passed over) and the line end. At the end of the file: the empty text and 0.
+  uint16_t ReadLine(std::string& line, size_t maxLength = 255);
+  // Skips the rest of the line and its line end.
+  uint16_t SkipLine();
+  // Reads a decimal number: blanks and line ends before it are skipped, the number ends at a
+  // blank, a line end or the end of the file. At the end of the file: 0 and no error; a token
+  // that is no decimal number of 32 bits: 0 and 106.
+  uint16_t ReadNumber(int32_t& value);
+  // True at the end of the text (a file that is not open is at its end).
+  bool Eof();
+  // True at a line end or at the end of the text.
+  bool Eoln();
+
+  // Writes text; every call goes to the disk at once, so each write answers its own result:
+  // 105 when opened for reading, 101 disk full or write error, 150 write-protected.
+  uint16_t Write(std::string_view text);
+  // Writes text and CR LF.
+  uint16_t WriteLine(std::string_view text);
+
+  uint16_t Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  uint16_t OpenRead(const std::string& path);
+  int Peek();  // the next byte, or -1 at the end of the text (also after a read error)
+  void Take() { ++at_; }
+
+  int fd_ = -1;
+  bool writing_ = false;
+  bool created_ = false;
+  bool failed_ = false;  // a read failed: the text ends there
+  uint16_t readError_ = 0;
+  std::string path_;
+  std::vector<uint8_t> buffer_;
+  size_t at_ = 0;
+  bool ended_ = false;
+};
+
+// Renames a file (DOS 56h): 2 no such file, 5 a file of the new name exists, 17 another
+// drive, and the codes of Open.
+uint16_t RenameFile(std::string_view from, std::string_view to);
+// Deletes a file: 2 no such file, 5 a directory or access denied.
+uint16_t DeleteFile(std::string_view name);
+// True when a file of that DOS name exists in the start directory.
+bool FileExists(std::string_view name);
+
+// Host path of a DOS name: an existing file found in any letter case, else the name as given
+// (in a directory that exists). 0, 2 or 3 (a directory part that does not exist, another
+// drive, a name that DOS cannot hold).
+uint16_t HostPathOfDosName(std::string_view name, std::string& path);
+
+// Test seam: the next count host calls of that kind made by the file services fail with the
+// errno given (error 0 clears the fault). Reads are record and text reads, writes every
+// write, syncs the flush to the disk when a written file is closed.
+enum class FileFault : uint8_t { Read, Write, Sync };
+void InjectFileFailure(FileFault kind, int error, unsigned count = 1);
+
+}  // namespace platform
