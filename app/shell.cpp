@@ -7,7 +7,9 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
+#include "catalog/catalog.h"
 #include "help/about.h"
+#include "intake/location.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/options.h"
@@ -98,6 +100,10 @@ void StartUp() {
   InitScreen("");
   CatalogChanged = true;
   ReportFileName = "Report.Txt";
+  DiskList.Init(DiskRecord::kSize);
+  DiskList.AllowDuplicates = 0;
+  FileList.Init(FileRecord::kSize);
+  FileList.AllowDuplicates = 1;
   DriveLetter = 'A';
   HotColor = 4;
   TextColor = 0;
@@ -113,6 +119,8 @@ void StartUp() {
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
   if (LastKey == 13) {
+    if (menu == 1 && item == 2) ChangeDescriptor();
+    if (menu == 1 && item == 3) DeleteDisk();
     if (menu == 4 && item == 1) MenuStyleDialog();
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
     if (menu == 5 && item == 2) AboutBox(0);
