@@ -95,35 +95,40 @@ void MoveBack(int times) {
 
 // --- sorting ---------------------------------------------------------------------------------
 
-int32_t LongAt(const FileRecord& r, size_t offset) {
-  return GetLong(std::span<const uint8_t, 4>(r.bytes.data() + offset, 4));
-}
+// A record's sort key as two unsigned numbers that order exactly as the key compares: names
+// as stored, character codes one by one (unsigned), a name that begins a longer one first;
+// sizes and dates as signed 32-bit numbers; attributes as a byte. A name is its 12 character
+// bytes (zero after its length) followed by its length, so a shorter name that the longer
+// one begins with comes first even when the longer one goes on with zero bytes. A damaged
+// length byte reads as the field's capacity, as everywhere else.
+struct SortKey {
+  uint64_t high = 0, low = 0;
+};
 
-// -1, 0, 1 as a is below, equal to or above b in the key. Names compare as stored: character
-// codes one by one (unsigned), a name that begins a longer one first; a damaged length byte
-// reads as the field's capacity, as everywhere else.
-int CompareKey(const FileRecord& a, const FileRecord& b, uint8_t key) {
+SortKey KeyOf(const FileRecord& r, uint8_t key) {
+  SortKey k;
   switch (key) {
     case kSortByName: {
-      const size_t la = std::min<size_t>(a.bytes[FileRecord::kName], FileRecord::kNameCap);
-      const size_t lb = std::min<size_t>(b.bytes[FileRecord::kName], FileRecord::kNameCap);
-      const int c = std::memcmp(a.bytes.data() + 1, b.bytes.data() + 1, std::min(la, lb));
-      if (c != 0) return c < 0 ? -1 : 1;
-      return la < lb ? -1 : la > lb ? 1 : 0;
+      const size_t length = std::min<size_t>(r.bytes[FileRecord::kName], FileRecord::kNameCap);
+      std::array<uint8_t, 16> b{};
+      std::memcpy(b.data(), r.bytes.data() + 1, length);
+      b[12] = static_cast<uint8_t>(length);
+      for (size_t i = 0; i < 8; ++i) k.high = k.high << 8 | b[i];
+      for (size_t i = 8; i < 16; ++i) k.low = k.low << 8 | b[i];
+      break;
     }
     case kSortBySize:
-    case kSortByDate: {
-      const size_t at = key == kSortBySize ? FileRecord::kFileSize : FileRecord::kTime;
-      const int32_t x = LongAt(a, at), y = LongAt(b, at);
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case kSortByAttributes: {
-      const uint8_t x = a.attributes(), y = b.attributes();
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
+    case kSortByDate:
+      // The sign bit flipped puts the signed order into unsigned numbers.
+      k.high = static_cast<uint32_t>(key == kSortBySize ? r.size() : r.time()) ^ 0x80000000u;
+      break;
+    case kSortByAttributes:
+      k.high = r.attributes();
+      break;
     default:
-      return 0;
+      break;
   }
+  return k;
 }
 
 // --- drawing ---------------------------------------------------------------------------------
@@ -288,29 +293,35 @@ FileRowTexts FileRow(const FileRecord& record) {
 // Picking the first strictly smallest (or greatest) remaining record again and again is a
 // stable sort. The selection then appends each pick to a list in which a copy of a record
 // already held goes before the first such one; that changes nothing here because a list
-// keeps identical records side by side, and a stable sort keeps them so. The sort runs on
-// the records copied out; the list is then refilled in the new order, which needs no more
-// heap than the records held before.
+// keeps identical records side by side, and a stable sort keeps them so.
+//
+// The records are copied out and sorted by their keys and first positions (keys inverted
+// for descending, so equal keys still keep their order); the list is then refilled in the
+// new order, which needs no more heap than the records it held.
 uint8_t SortFileRecords(RecordList& list, uint8_t key, bool descending) {
+  struct Entry {
+    SortKey key;
+    uint32_t position;
+  };
   std::vector<FileRecord> records;
+  std::vector<Entry> order;
   list.Cursor = list.Head;
   while (const ListNode* node = list.Next()) {
     FileRecord r;
     list.CopyOut(node, r.bytes);
+    SortKey k = KeyOf(r, key);
+    if (descending) k = {~k.high, ~k.low};
+    order.push_back({k, static_cast<uint32_t>(records.size())});
     records.push_back(r);
   }
-  if (descending) {
-    std::stable_sort(
-        records.begin(), records.end(),
-        [key](const FileRecord& a, const FileRecord& b) { return CompareKey(a, b, key) > 0; });
-  } else {
-    std::stable_sort(
-        records.begin(), records.end(),
-        [key](const FileRecord& a, const FileRecord& b) { return CompareKey(a, b, key) < 0; });
-  }
+  std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+    if (a.key.high != b.key.high) return a.key.high < b.key.high;
+    if (a.key.low != b.key.low) return a.key.low < b.key.low;
+    return a.position < b.position;
+  });
   list.Clear();
-  for (const FileRecord& r : records) {
-    if (list.Insert(r.bytes) == 2) {
+  for (const Entry& e : order) {
+    if (list.Insert(records[e.position].bytes) == 2) {
       list.Clear();
       return 2;
     }

@@ -64,7 +64,10 @@ int StartCommand(const std::string& command, int readEnd) {
   sigemptyset(&mask);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // Its own process group, so that a command given up on goes together with its children.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::string sh = "sh", dashC = "-c", text = command;
   char* argv[] = {sh.data(), dashC.data(), text.data(), nullptr};
@@ -76,7 +79,7 @@ int StartCommand(const std::string& command, int readEnd) {
 }
 
 // Waits for the command to end, at most until the deadline; a command still running then is
-// killed. True when it exited with status 0.
+// killed with everything it started. True when it exited with status 0.
 bool WaitForCommand(pid_t pid, Steady::time_point deadline) {
   int status = 0;
   for (;;) {
@@ -86,7 +89,7 @@ bool WaitForCommand(pid_t pid, Steady::time_point deadline) {
     // Someone else reaped it (SIGCHLD ignored): the job went out whole, which is all we know.
     if (r < 0) return true;
     if (Steady::now() >= deadline) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       return false;
