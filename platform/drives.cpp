@@ -27,6 +27,7 @@ void DisketteSlots::Stack(char drive, DisketteSource source) {
   int s = Slot(drive);
   if (s < 0) return;
   stacks_[s].push_back(std::move(source));
+  ++driveChanges_[s];
   ++changes_;
 }
 
@@ -36,6 +37,7 @@ void DisketteSlots::Insert(char drive, std::optional<DisketteSource> source) {
   auto& stack = stacks_[s];
   if (!stack.empty()) stack.erase(stack.begin());
   if (source) stack.insert(stack.begin(), std::move(*source));
+  ++driveChanges_[s];
   ++changes_;
 }
 
@@ -43,7 +45,13 @@ void DisketteSlots::Next(char drive) {
   int s = Slot(drive);
   if (s < 0 || stacks_[s].size() < 2) return;
   std::rotate(stacks_[s].begin(), stacks_[s].begin() + 1, stacks_[s].end());
+  ++driveChanges_[s];
   ++changes_;
+}
+
+unsigned DisketteSlots::Changes(char drive) const {
+  int s = Slot(drive);
+  return s < 0 ? 0 : driveChanges_[s];
 }
 
 const DisketteSource* DisketteSlots::Current(char drive) const {

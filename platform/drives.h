@@ -32,12 +32,15 @@ class DisketteSlots {
   const DisketteSource* Current(char drive) const;
   // Counts every change, so the drive layer sees that a diskette was changed.
   unsigned Changes() const { return changes_; }
+  // Counts the changes of one drive.
+  unsigned Changes(char drive) const;
   // "A: name  B: name" for the window title; empty when no drive holds a diskette.
   std::string Summary() const;
 
  private:
   static int Slot(char drive);  // 0..25, or -1 for a letter that is no drive
   std::array<std::vector<DisketteSource>, 26> stacks_{};
+  std::array<unsigned, 26> driveChanges_{};
   unsigned changes_ = 0;
 };
 
