@@ -16,7 +16,10 @@ RecordList DiskList;
 uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record) {
   const auto& k = key.bytes;
   const auto& r = record.bytes;
-  if (k[0] == 0 || k[1] == 0 || k[2] == 0) {
+  // The marker a diskette keeps when no serial number could be written is no usable serial
+  // number either: taken as one, it would make every such diskette the same diskette.
+  const bool marker = std::equal(kNoSerialMarker.begin(), kNoSerialMarker.end(), k.begin());
+  if (k[0] == 0 || k[1] == 0 || k[2] == 0 || marker) {
     // No usable serial number: the label decides, its length byte and that many characters
     // (never more than the field holds, whatever a damaged length byte says).
     const size_t length = std::min<size_t>(k[DiskRecord::kLabel], DiskRecord::kLabelCap);

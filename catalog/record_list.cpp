@@ -45,7 +45,8 @@ struct RecordList::Index {
     size_t capacity = 0;
   };
   std::vector<Chunk> chunks;
-  size_t usedInLast = 0;      // nodes handed out of the last chunk
+  size_t inUse = 0;           // the chunk nodes are handed out of
+  size_t usedInChunk = 0;     // nodes handed out of it
   ListNode* freed = nullptr;  // released nodes, linked through NextNode
 
   // A fresh node with Data pointing at recordSize bytes; may throw std::bad_alloc.
@@ -56,7 +57,11 @@ struct RecordList::Index {
       n->NextNode = n->PrevNode = nullptr;
       return n;
     }
-    if (chunks.empty() || usedInLast == chunks.back().capacity) {
+    while (inUse < chunks.size() && usedInChunk == chunks[inUse].capacity) {
+      ++inUse;
+      usedInChunk = 0;
+    }
+    if (inUse == chunks.size()) {
       const size_t capacity =
           chunks.empty() ? 16 : std::min<size_t>(chunks.back().capacity * 2, 8192);
       Chunk c;
@@ -65,13 +70,30 @@ struct RecordList::Index {
       c.capacity = capacity;
       chunks.reserve(chunks.size() + 1);
       chunks.push_back(std::move(c));
-      usedInLast = 0;
+      usedInChunk = 0;
     }
-    Chunk& c = chunks.back();
-    ListNode* n = &c.nodes[usedInLast];
-    n->Data = c.data.get() + usedInLast * recordSize;
-    ++usedInLast;
+    Chunk& c = chunks[inUse];
+    ListNode* n = &c.nodes[usedInChunk];
+    n->NextNode = n->PrevNode = nullptr;
+    n->Data = c.data.get() + usedInChunk * recordSize;
+    ++usedInChunk;
     return n;
+  }
+
+  // Forgets every node but keeps the host memory for the next fill (a list is emptied and
+  // filled again for every diskette and query); a table much larger than the fill that
+  // used it is given back, so emptying stays proportional to what the list held.
+  void Reset() {
+    const size_t held = groups;
+    count = groups = 0;
+    freed = nullptr;
+    inUse = usedInChunk = 0;
+    if (tags.size() > 1024 && held * 8 < tags.size()) {
+      std::vector<uint8_t>().swap(tags);
+      std::vector<Slot>().swap(slots);
+    } else {
+      std::fill(tags.begin(), tags.end(), uint8_t{0});
+    }
   }
 
   void FreeNode(ListNode* n) {
@@ -81,77 +103,94 @@ struct RecordList::Index {
   }
 
   // --- index: open addressing with linear probing, the first node of each group ---
+  // A dense byte per slot (0 empty, else 0x80 and seven bits of the hash) is all that most
+  // probes read: a record not held yet, the common case of a fill, touches no slot at all.
   struct Slot {
     size_t hash = 0;
-    ListNode* node = nullptr;  // null: empty slot
+    ListNode* node = nullptr;
   };
-  std::vector<Slot> slots;  // size 0 or a power of two
+  std::vector<uint8_t> tags;  // size 0 or a power of two
+  std::vector<Slot> slots;    // same size
   size_t groups = 0;
 
   size_t Hash(const uint8_t* bytes) const {
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(bytes), recordSize));
   }
+  static uint8_t Tag(size_t hash) { return static_cast<uint8_t>(0x80 | (hash >> 57)); }
   bool Same(const ListNode* n, const uint8_t* bytes) const {
     return recordSize == 0 || std::memcmp(n->Data, bytes, recordSize) == 0;
   }
-  size_t Mask() const { return slots.size() - 1; }
+  size_t Mask() const { return tags.size() - 1; }
 
   // The slot of the group with these bytes, or of the empty slot where it would go.
   size_t Probe(const uint8_t* bytes, size_t hash) const {
+    const uint8_t tag = Tag(hash);
     size_t i = hash & Mask();
-    while (slots[i].node && !(slots[i].hash == hash && Same(slots[i].node, bytes)))
+    while (tags[i] != 0 && !(tags[i] == tag && slots[i].hash == hash && Same(slots[i].node, bytes)))
       i = (i + 1) & Mask();
     return i;
   }
-
-  ListNode* FirstOf(const uint8_t* bytes, size_t hash) const {
-    if (slots.empty()) return nullptr;
-    return slots[Probe(bytes, hash)].node;
+  // The first node of the group in a slot Probe answered, or null.
+  ListNode* At(size_t i) const { return tags[i] ? slots[i].node : nullptr; }
+  // Makes n the first node of its group in slot i (a new group or in front of the old one).
+  void Place(size_t i, size_t hash, ListNode* n) {
+    if (!tags[i]) ++groups;
+    tags[i] = Tag(hash);
+    slots[i] = {hash, n};
   }
 
+  ListNode* FirstOf(const uint8_t* bytes, size_t hash) const {
+    if (tags.empty()) return nullptr;
+    return At(Probe(bytes, hash));
+  }
+
+  bool Full() const { return (groups + 1) * 4 > tags.size() * 3; }
   // Makes room for one more group; may throw std::bad_alloc (nothing changed then).
-  void Prepare() {
-    if ((groups + 1) * 4 <= slots.size() * 3) return;
-    std::vector<Slot> bigger(slots.empty() ? 64 : slots.size() * 2);
-    std::swap(slots, bigger);
-    for (const Slot& s : bigger) {
-      if (!s.node) continue;
-      size_t i = s.hash & Mask();
-      while (slots[i].node) i = (i + 1) & Mask();
-      slots[i] = s;
+  void Grow() {
+    const size_t size = tags.empty() ? 64 : tags.size() * 2;
+    std::vector<uint8_t> newTags(size, 0);
+    std::vector<Slot> newSlots(size);
+    std::swap(tags, newTags);
+    std::swap(slots, newSlots);
+    for (size_t k = 0; k < newTags.size(); ++k) {
+      if (!newTags[k]) continue;
+      size_t i = newSlots[k].hash & Mask();
+      while (tags[i]) i = (i + 1) & Mask();
+      tags[i] = newTags[k];
+      slots[i] = newSlots[k];
     }
   }
 
-  // Makes n the first node of its group (a new group or in front of the old first one).
-  void SetFirst(ListNode* n, size_t hash) {
-    size_t i = Probe(n->Data, hash);
-    if (!slots[i].node) ++groups;
-    slots[i] = {hash, n};
-  }
+  void SetFirst(ListNode* n, size_t hash) { Place(Probe(n->Data, hash), hash, n); }
 
   // Removes the group with these bytes (backward-shift deletion keeps probing chains whole).
   void EraseGroup(const uint8_t* bytes, size_t hash) {
     size_t i = Probe(bytes, hash);
-    if (!slots[i].node) return;
+    if (!tags[i]) return;
     --groups;
     size_t j = i;
     for (;;) {
       j = (j + 1) & Mask();
-      if (!slots[j].node) break;
+      if (!tags[j]) break;
       const size_t home = slots[j].hash & Mask();
       // Move j back into the hole at i unless its home lies cyclically in (i, j].
       const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
       if (stays) continue;
+      tags[i] = tags[j];
       slots[i] = slots[j];
       i = j;
     }
+    tags[i] = 0;
     slots[i] = {};
   }
 };
 
 RecordList::RecordList() = default;
-RecordList::~RecordList() { Clear(); }
+RecordList::~RecordList() {
+  Clear();
+  index_.reset();
+}
 
 RecordList::Index& RecordList::State() {
   if (!index_ || index_->recordSize != RecordSize) {
@@ -196,13 +235,18 @@ uint8_t RecordList::Insert(std::span<const uint8_t> record) {
   const uint8_t* bytes = RecordBytes(record, RecordSize, padded);
   Index& s = State();
   const size_t hash = s.Hash(bytes);
-  ListNode* p = Head ? s.FirstOf(bytes, hash) : nullptr;
+  // One probe finds the first identical record and, when there is none, the free slot.
+  size_t slot = s.tags.empty() ? 0 : s.Probe(bytes, hash);
+  ListNode* p = s.tags.empty() ? nullptr : s.At(slot);
   if (p && AllowDuplicates == 0) return 1;
 
   if (!heap.Reserve(HeapCost(RecordSize))) return 2;
   ListNode* node = nullptr;
   try {
-    if (!p) s.Prepare();
+    if (!p && s.Full()) {
+      s.Grow();
+      slot = s.Probe(bytes, hash);
+    }
     node = s.NewNode();
   } catch (const std::bad_alloc&) {
     heap.Release(HeapCost(RecordSize));
@@ -232,7 +276,8 @@ uint8_t RecordList::Insert(std::span<const uint8_t> record) {
     p->PrevNode->NextNode = node;
     p->PrevNode = node;
   }
-  s.SetFirst(node, hash);
+  // The new node leads its group of identical records.
+  s.Place(slot, hash, node);
   return 0;
 }
 
@@ -285,7 +330,10 @@ uint8_t RecordList::Delete(std::span<const uint8_t> record) {
 void RecordList::Clear() {
   if (index_) {
     platform::TheHeap().Release(index_->count * HeapCost(index_->recordSize));
-    index_.reset();
+    if (index_->recordSize == RecordSize)
+      index_->Reset();
+    else
+      index_.reset();
   }
   Head = Tail = Cursor = nullptr;
 }
