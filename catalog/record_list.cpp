@@ -12,8 +12,8 @@
 
 namespace {
 
-// What one record costs the heap of the original program: a node of three far pointers and
-// the record block, each rounded by the heap.
+// What one record costs the heap: a node of three far pointers and the record block, each
+// rounded as the heap rounds its blocks.
 constexpr size_t kNodeBlockBytes = 12;
 // The memory guard keeps this much beyond the record so that both blocks can be had.
 constexpr size_t kGuardSlack = 20;
@@ -194,7 +194,7 @@ RecordList::~RecordList() {
 
 RecordList::Index& RecordList::State() {
   if (!index_ || index_->recordSize != RecordSize) {
-    // A record size set by hand on an empty list takes effect here.
+    // A record size changed by hand takes effect here; records of the old size are released.
     Clear();
     index_ = std::make_unique<Index>(RecordSize);
   }
@@ -297,9 +297,9 @@ ListNode* RecordList::Find(std::span<const uint8_t> record, uint16_t n) const {
 
 uint8_t RecordList::Delete(std::span<const uint8_t> record) {
   if (!Head || !index_) return 1;
-  std::vector<uint8_t> padded;
-  const uint8_t* bytes = RecordBytes(record, RecordSize, padded);
   Index& s = *index_;
+  std::vector<uint8_t> padded;
+  const uint8_t* bytes = RecordBytes(record, s.recordSize, padded);
   const size_t hash = s.Hash(bytes);
   ListNode* p = s.FirstOf(bytes, hash);
   if (!p) return 1;
@@ -323,7 +323,7 @@ uint8_t RecordList::Delete(std::span<const uint8_t> record) {
 
   s.FreeNode(p);
   --s.count;
-  platform::TheHeap().Release(HeapCost(RecordSize));
+  platform::TheHeap().Release(HeapCost(s.recordSize));
   return 0;
 }
 

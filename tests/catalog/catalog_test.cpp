@@ -354,6 +354,27 @@ TEST_F(CatalogTest, WriteDiskRecordOnAnImmutableIndex) {
   EXPECT_EQ(FindDisk(Disk({1, 1, 1, 1}, ""), false), 1);  // reading still works
 }
 
+// Crafted index files of any length and content: the look-up ends, answers a record that
+// exists, and shows nothing.
+TEST_F(CatalogTest, FindDiskOnRandomIndexFiles) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes(rng() % 700, '\0');
+    for (auto& c : bytes) c = static_cast<char>(rng() % 4 == 0 ? 0 : rng());
+    {
+      std::ofstream out(kIndexFileName, std::ios::binary);
+      out << bytes;
+    }
+    DiskRecord key = Disk({static_cast<uint8_t>(rng() % 2), 1, 1, 1}, "");
+    key.bytes[DiskRecord::kLabel] = static_cast<uint8_t>(rng());
+    const int32_t found = FindDisk(key, round % 2 == 1);
+    EXPECT_GE(found, 0);
+    EXPECT_LE(found, static_cast<int32_t>(bytes.size() / DiskRecord::kSize));
+    EXPECT_LE(CurrentDisk.description().size(), DiskRecord::kDescriptionCap);
+  }
+  EXPECT_EQ(MsgText, "(no box)");
+}
+
 // How the readers of runs see a damaged index: a run that starts or ends outside the data
 // file ends the reading with the read error, never with a crash.
 TEST_F(CatalogTest, RunsOutsideTheDataFileEndInAReadError) {
