@@ -13,23 +13,28 @@ FileRecord FileBuffer;
 RecordList FileList;
 RecordList DiskList;
 
+bool HasUsableSerial(const DiskRecord& disk) {
+  const auto& k = disk.bytes;
+  // The marker a diskette keeps when no serial number could be written is no serial number
+  // either: taken as one, it would make every such diskette the same diskette.
+  const bool marker = std::equal(kNoSerialMarker.begin(), kNoSerialMarker.end(), k.begin());
+  return k[0] != 0 && k[1] != 0 && k[2] != 0 && !marker;
+}
+
 uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record) {
   const auto& k = key.bytes;
   const auto& r = record.bytes;
-  // The marker a diskette keeps when no serial number could be written is no usable serial
-  // number either: taken as one, it would make every such diskette the same diskette.
-  const bool marker = std::equal(kNoSerialMarker.begin(), kNoSerialMarker.end(), k.begin());
-  if (k[0] == 0 || k[1] == 0 || k[2] == 0 || marker) {
+  if (!HasUsableSerial(key)) {
     // No usable serial number: the label decides, its length byte and that many characters
     // (never more than the field holds, whatever a damaged length byte says).
     const size_t length = std::min<size_t>(k[DiskRecord::kLabel], DiskRecord::kLabelCap);
-    return std::memcmp(k.data() + DiskRecord::kLabel, r.data() + DiskRecord::kLabel, length + 1) ==
-                   0
-               ? 0
-               : 1;
+    const bool same =
+        std::memcmp(k.data() + DiskRecord::kLabel, r.data() + DiskRecord::kLabel, length + 1) == 0;
+    return same ? 0 : 1;
   }
-  return std::memcmp(k.data() + DiskRecord::kSerial, r.data() + DiskRecord::kSerial, 4) == 0 ? 0
-                                                                                             : 1;
+  const bool same =
+      std::memcmp(k.data() + DiskRecord::kSerial, r.data() + DiskRecord::kSerial, 4) == 0;
+  return same ? 0 : 1;
 }
 
 int32_t FindDisk(const DiskRecord& key, bool wantDeleted) {

@@ -29,7 +29,10 @@ extern FileRecord FileBuffer;
 extern RecordList FileList;
 extern RecordList DiskList;
 
-// 0 same diskette, 1 different.
+// False when the serial number cannot tell diskettes apart: a 0 in byte 0, 1 or 2, or the
+// marker of a diskette on which no serial number could be written.
+bool HasUsableSerial(const DiskRecord& disk);
+// 0 same diskette, 1 different: by serial number when the key's is usable, else by label.
 uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record);
 // RecordNumber (from 1) of the first matching record, 0 for none, -code on an I/O error.
 int32_t FindDisk(const DiskRecord& key, bool wantDeleted);

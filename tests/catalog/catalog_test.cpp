@@ -117,6 +117,9 @@ TEST(SameDisk, IdentityBySerialOrLabel) {
   for (const auto& c : cases)
     EXPECT_EQ(SameDisk(Disk(c.keySerial, c.keyLabel), Disk(c.serial, c.label)), c.want)
         << c.keyLabel << " / " << c.label;
+  EXPECT_TRUE(HasUsableSerial(Disk({0x12, 0x34, 0x56, 0x00}, "")));
+  EXPECT_FALSE(HasUsableSerial(Disk({0x12, 0x02, 0x08, 0x0F}, "")));
+  EXPECT_FALSE(HasUsableSerial(Disk({0x12, 0x34, 0x00, 0x56}, "")));
 
   // Bytes after a label's length play no part; a damaged length byte reads no further than
   // the label field.
