@@ -9,6 +9,7 @@
 #include "arabic/font.h"
 #include "catalog/catalog.h"
 #include "help/about.h"
+#include "intake/addcheck.h"
 #include "intake/location.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -119,6 +120,7 @@ void StartUp() {
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
   if (LastKey == 13) {
+    if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
     if (menu == 4 && item == 1) MenuStyleDialog();
