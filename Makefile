@@ -19,10 +19,13 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Runs in build/run, which holds the catalog files of this trial.
+# Runs in build/run, which holds the catalog files of this trial, with the demo diskettes
+# stacked in A: (F12 puts the next one in).
+DEMO_DISKS ?= games letters backup nolabel
+DEMO ?= $(foreach d,$(DEMO_DISKS),--drive A=../share/quorvel/demo/$(d).img)
 run: build
 	@mkdir -p $(BUILD)/run
-	@cd $(BUILD)/run && ../quorvel $(ARGS)
+	@cd $(BUILD)/run && ../quorvel $(DEMO) $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,37 @@ TEST_F(ScanTest, ADirectoryThatCannotBeEnteredEndsTheScan) {
   EXPECT_EQ(MsgText, "Path not found");
   EXPECT_EQ(FileList.Head, nullptr);
   EXPECT_EQ(GetDir(0), "C:\\");
+}
+
+// The demo diskettes of `make run` are what the README promises.
+TEST_F(ScanTest, DemoDisketteStackReadsAsDescribed) {
+  const std::string demo = std::string(QUORVEL_DATA_DIR) + "/demo/";
+  const struct {
+    const char* disk;
+    const char* label;
+    bool serial;
+    std::vector<std::string> firstNames;
+  } cases[] = {
+      {"games", "GAMES", true, {"README.TXT", "ARCADE", "PACMAN.EXE", "TETRIS.EXE", "SAVE.DAT"}},
+      {"letters", "LETTERS1995", true, {"JANUARY.TXT", "MARCH.TXT", "BUDGET96.XLS", "WORK"}},
+      {"backup", "BACKUP", false, {"CONFIG.SYS", "ARCHIVE.DAT", "PHOTOS", "HOLIDAY.BMP"}},
+      {"nolabel", "", true, {"README.TXT", "PHOTO.BMP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk);
+    // A copy, since Add/Check would write a serial number into the one without.
+    const std::string img = tmp / (std::string(c.disk) + ".img");
+    std::filesystem::copy_file(demo + c.disk + ".img", img);
+    Insert('D', img);
+    DriveIndex = 3;
+    ASSERT_TRUE(ReadDiskIdentity());
+    EXPECT_EQ(VolumeLabel, c.label);
+    EXPECT_EQ(CurrentDisk.serial()[0] != 0, c.serial);
+    ASSERT_EQ(ReadDiskContents(), 0);
+    std::vector<std::string> names = CollectedNames();
+    names.resize(std::min(names.size(), c.firstNames.size()));
+    EXPECT_EQ(names, c.firstNames);
+  }
 }
 
 }  // namespace
