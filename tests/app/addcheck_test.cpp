@@ -19,7 +19,12 @@ std::string AddDisk(const std::string& drive = "") {
 }
 // The ready question answered, a new diskette's contents viewed and its form left with
 // Enter twice, then no other diskette.
-constexpr const char* kNewDiskAccepted = "key Enter\nkey Esc\nkey Enter\nkey Enter\ntype n\n";
+constexpr const char* kNewDiskAccepted = "type o\nkey Esc\nkey Enter\nkey Enter\ntype n\n";
+// The same for a catalogued diskette: checked (Yes), then the answer to the changed or
+// unchanged box.
+std::string CheckAccepted(const std::string& answer) {
+  return "type o\ntype y\n" + answer + "\nkey Esc\nkey Enter\nkey Enter\ntype n\n";
+}
 
 struct Index {
   std::vector<std::vector<uint8_t>> records;
@@ -90,6 +95,16 @@ class AddCheckTest : public ProgramTest {
   Outcome Run(const std::string& script, const std::string& args = "") {
     return Script(script + "key Alt+X\n", "--drive A=" + fatimg::Quote(image_) + " " + args);
   }
+  void AddFile(const std::string& name, const std::string& contents) {
+    fatimg::HostFile((dir_ / name).string(), contents);
+    fatimg::Mtools("mcopy", image_, fatimg::Quote((dir_ / name).string()) + " ::");
+  }
+  // Zeroes the serial number of an image (boot-sector bytes 39..42).
+  static void ClearSerial(const std::string& image) {
+    auto bytes = fatimg::ReadBytes(image);
+    for (int i = 39; i <= 42; ++i) bytes[i] = 0;
+    fatimg::WriteBytes(image, bytes);
+  }
   std::string image_;
 };
 
@@ -111,6 +126,156 @@ TEST_F(AddCheckTest, FirstDiskEverCreatesBothFilesWithLocationOne) {
   EXPECT_EQ(d.deleted, 0);
   EXPECT_EQ(DataNames(File("Quorvel.dat")),
             (std::vector<std::string>{"README.TXT", "SUB", "BIG.DAT"}));
+}
+
+TEST_F(AddCheckTest, SameDiskTwiceRewritesItsRecordInPlace) {
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  const std::string data = File("Quorvel.dat");
+  Outcome r = Run(AddDisk() + CheckAccepted("type o"), "--clock 2003-04-05T06:07:08");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("Quorvel.dat"), data);  // unchanged: no new run
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_EQ(index[0].lastCheck >> 16, ((2003 - 1980) << 9) | (4 << 5) | 5);
+  EXPECT_EQ(index[0].location, "1");
+  EXPECT_EQ(index[0].deleted, 0);
+}
+
+TEST_F(AddCheckTest, ChangedDiskGetsANewRunAndRecordAndTheOldOneIsSuperseded) {
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  AddFile("new.txt", "more");
+  Outcome r = Run(AddDisk() + CheckAccepted("type y"), "--clock 2003-04-05T06:07:08");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].deleted, 2);
+  EXPECT_EQ(index[0].first, 3);  // the old record as it was written over: new first
+  EXPECT_EQ(index[0].afterLast, 3);
+  EXPECT_EQ(index[1].deleted, 0);
+  EXPECT_EQ(index[1].first, 3);
+  EXPECT_EQ(index[1].afterLast, 7);
+  EXPECT_EQ(index[1].location, "1");
+  EXPECT_EQ(index[1].lastCheck >> 16, ((2003 - 1980) << 9) | (4 << 5) | 5);
+  EXPECT_EQ(DataNames(File("Quorvel.dat")),
+            (std::vector<std::string>{"README.TXT", "SUB", "BIG.DAT", "README.TXT", "NEW.TXT",
+                                      "SUB", "BIG.DAT"}));
+}
+
+TEST_F(AddCheckTest, ChangedDiskNotUpdatedWritesNothing) {
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  const std::string index = File("Quorvel.idx"), data = File("Quorvel.dat");
+  AddFile("new.txt", "more");
+  Outcome r = Run(AddDisk() + "type o\ntype y\ntype n\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("Quorvel.idx"), index);
+  EXPECT_EQ(File("Quorvel.dat"), data);
+}
+
+TEST_F(AddCheckTest, DeletedDiskAddedAgainSupersedesItsOldEntryAndCountsItsLocationOn) {
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  // File/Delete by location 1.
+  ASSERT_EQ(Run("type fd\ntype 1\nkey Enter\n").code, 0);
+  ASSERT_EQ(ReadIndex(File("Quorvel.idx"))[0].deleted, 1);
+  Outcome r = Run(AddDisk() + kNewDiskAccepted);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].deleted, 2);
+  EXPECT_EQ(index[1].deleted, 0);
+  EXPECT_EQ(index[1].location, "2");
+  EXPECT_EQ(index[1].first, 3);
+}
+
+TEST_F(AddCheckTest, EscInTheFormStillStoresTheLabelAndTheProposedLocation) {
+  Outcome r = Run(AddDisk() + "type o\nkey Esc\ntype Games\nkey Esc\ntype n\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_EQ(index[0].description, "WORK");
+  EXPECT_EQ(index[0].location, "1");
+}
+
+TEST_F(AddCheckTest, TypedDescriptionAndLocationAreStoredAndTheNextLocationCountsOn) {
+  Outcome r = Run(AddDisk() +
+                  "type o\nkey Esc\nkey Backspace 4\ntype  Letters \nkey Enter\n"
+                  "key Backspace\ntype B9\nkey Enter\ntype n\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  fatimg::MakeFat(image_, "-i 0BADF00D -n OTHER", 1440);
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].description, "Letters");
+  EXPECT_EQ(index[0].location, "B9");
+  EXPECT_EQ(index[1].description, "OTHER");
+  EXPECT_EQ(index[1].location, "B10");
+  EXPECT_EQ(index[1].first, index[1].afterLast);  // an empty root
+}
+
+TEST_F(AddCheckTest, DiskWithoutSerialGetsANewOneWrittenIntoItsBootSector) {
+  ClearSerial(image_);
+  Outcome r = Run(AddDisk() + kNewDiskAccepted);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 1u);
+  const auto boot = fatimg::ReadBytes(image_);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", boot[42], boot[41], boot[40], boot[39]);
+  EXPECT_EQ(index[0].serial, hex);
+  for (int i = 39; i <= 42; ++i) EXPECT_NE(boot[i], 0) << i;
+}
+
+TEST_F(AddCheckTest, WriteProtectedDiskWithoutSerialAndLabelIsRefused) {
+  fatimg::MakeFat(image_, "-i 00000000", 1440);
+  ClearSerial(image_);
+  const auto before = fatimg::ReadBytes(image_);
+  // The warning box is answered; nothing is stored.
+  Outcome r = Script("type fa\nkey Enter\ntype o\nshot warning.png\ntype o\nkey Alt+X\n",
+                     "--drive A=ro:" + fatimg::Quote(image_));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(fatimg::ReadBytes(image_), before);
+  EXPECT_FALSE(Exists("Quorvel.idx"));
+  EXPECT_FALSE(Exists("Quorvel.dat"));
+  KeepShot("warning.png", "addcheck-no-identity.png");
+}
+
+TEST_F(AddCheckTest, DriveBIsTakenFromThePrompt) {
+  Outcome r = Script(AddDisk("b:") + kNewDiskAccepted + "key Alt+X\n",
+                     "--drive B=" + fatimg::Quote(image_));
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(ReadIndex(File("Quorvel.idx")).size(), 1u);
+}
+
+TEST_F(AddCheckTest, EmptyDriveShowsTheErrorBoxAndStoresNothing) {
+  Outcome r = Script(AddDisk("d") + "type o\nshot error.png\nkey Enter\nkey Alt+X\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(Exists("Quorvel.idx"));
+  KeepShot("error.png", "addcheck-drive-error.png");
+}
+
+TEST_F(AddCheckTest, AResortedDiskIsReportedChangedAtItsNextCheck) {
+  // F2 in the viewer sorts by name (the direction menu answered with Enter).
+  ASSERT_EQ(
+      Run(AddDisk() + "type o\nkey F2\nkey Enter\nkey Esc\nkey Enter\nkey Enter\ntype n\n").code,
+      0);
+  EXPECT_EQ(DataNames(File("Quorvel.dat")),
+            (std::vector<std::string>{"BIG.DAT", "README.TXT", "SUB"}));
+  // The changed box offers the update: Yes appends a new record.
+  Outcome r = Run(AddDisk() + CheckAccepted("type y"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadIndex(File("Quorvel.idx")).size(), 2u);
+}
+
+TEST_F(AddCheckTest, AnotherDiskGoesOnInTheSameDrive) {
+  const std::string second = (dir_ / "two.img").string();
+  fatimg::MakeFat(second, "-i 22223333 -n SECOND", 1440);
+  Outcome r = Script(AddDisk() + "type o\nkey Esc\nkey Enter\nkey Enter\ntype y\n" + "insert A " +
+                         second + "\n" + kNewDiskAccepted + "key Alt+X\n",
+                     "--drive A=" + fatimg::Quote(image_));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[1].label, "SECOND");
+  EXPECT_EQ(index[1].location, "2");
 }
 
 }  // namespace
