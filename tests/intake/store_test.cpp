@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "intake/addcheck.h"
+#include "platform/dosfile.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "ui/screen.h"
+#include "util/globals.h"
+#include "util/language.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+FileRecord File(std::string_view name, int32_t size, uint8_t attributes = 0x20) {
+  FileRecord f;
+  f.setName(name);
+  f.setSize(size);
+  f.setTime(0x2A432000);
+  f.setAttributes(attributes);
+  return f;
+}
+
+std::string Bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+template <typename R>
+std::string Join(const std::vector<R>& records) {
+  std::string out;
+  for (const R& r : records) out.append(reinterpret_cast<const char*>(r.bytes.data()), R::kSize);
+  return out;
+}
+
+// A scratch start directory; FileList holds the fresh scan.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("quorvel-store-" + std::to_string(random()));
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    platform::SetDataDirectory(QUORVEL_DATA_DIR);
+    ASSERT_FALSE(InitScreen(""));
+    EnglishMode = true;
+    ArabicMode = false;
+    FileList.Init(FileRecord::kSize);
+    FileList.AllowDuplicates = 1;
+    CurrentDisk = DiskRecord{};
+    CurrentDisk.bytes[0] = 0x12;
+    CurrentDisk.bytes[1] = 0x34;
+    CurrentDisk.bytes[2] = 0x56;
+    CurrentDisk.setLabel("WORK");
+    CurrentDiskNo = 0;
+  }
+  void TearDown() override {
+    CloseCatalogFiles();
+    platform::InjectFileFailure(platform::FileFault::Write, 0, 0);
+    FileList.Clear();
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static void Fill(const std::vector<FileRecord>& files) {
+    FileList.Clear();
+    for (const FileRecord& f : files) ASSERT_EQ(FileList.Insert(f.bytes), 0);
+  }
+  static void AnswerBox() {
+    std::string error;
+    ASSERT_TRUE(platform::UseScriptText("key Enter\n", error)) << error;
+  }
+  fs::path old_, dir_;
+};
+
+const std::vector<FileRecord> kStored = {File("A.TXT", 1), File("DIR", 0, 0x10), File("B.TXT", 2)};
+
+struct CompareCase {
+  const char* name;
+  std::vector<FileRecord> fresh;
+  int32_t first, afterLast;
+  uint8_t result;
+};
+
+const CompareCase kCompares[] = {
+    {"Equal", kStored, 0, 3, 1},
+    {"FreshListShorter", {File("A.TXT", 1), File("DIR", 0, 0x10)}, 0, 3, 2},
+    {"FreshListLonger",
+     {File("A.TXT", 1), File("DIR", 0, 0x10), File("B.TXT", 2), File("C", 0)},
+     0,
+     3,
+     2},
+    {"AttributeDiffers", {File("A.TXT", 1), File("DIR", 0, 0x10), File("B.TXT", 2, 0x21)}, 0, 3, 2},
+    {"SameRecordsInAnotherOrder",
+     {File("A.TXT", 1), File("B.TXT", 2), File("DIR", 0, 0x10)},
+     0,
+     3,
+     2},
+    {"PartOfTheDataFile", {File("DIR", 0, 0x10)}, 1, 2, 1},
+    {"EmptyRunAndEmptyList", {}, 3, 3, 1},
+    {"EmptyRunButFilesNow", {File("A.TXT", 1)}, 3, 3, 2},
+    {"RunPastTheEndIsAReadError",
+     {File("A.TXT", 1), File("DIR", 0, 0x10), File("B.TXT", 2), File("C", 0), File("D", 0)},
+     0,
+     5,
+     3 + 100},
+    {"RunStartingPastTheEndIsAReadError", kStored, 9, 12, 3 + 100},
+};
+
+class CompareCases : public StoreTest, public ::testing::WithParamInterface<CompareCase> {};
+
+TEST_P(CompareCases, ComparesTheStoredRunRecordByRecord) {
+  Write(kDataFileName, Join(kStored));
+  Fill(GetParam().fresh);
+  CurrentDisk.setFirst(GetParam().first);
+  CurrentDisk.setAfterLast(GetParam().afterLast);
+  EXPECT_EQ(CompareFileList(), GetParam().result);
+  EXPECT_FALSE(DataFile.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CompareCases, ::testing::ValuesIn(kCompares),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StoreTest, MissingDataFileIsAnOpenError) {
+  Fill(kStored);
+  EXPECT_EQ(CompareFileList(), 3 + 2);
+}
+
+TEST_F(StoreTest, NewCatalogKeepsAnIndexThatIsStillThere) {
+  DiskRecord older = CurrentDisk;
+  older.setLabel("OLDER");
+  Write(kIndexFileName, Join(std::vector<DiskRecord>{older}));
+  Fill(kStored);
+  StoreDisk(kStoreNew);
+  EXPECT_EQ(Bytes(kDataFileName), Join(kStored));
+  const std::string index = Bytes(kIndexFileName);
+  ASSERT_EQ(index.size(), 2 * DiskRecord::kSize);
+  EXPECT_EQ(index.substr(0, DiskRecord::kSize), Join(std::vector<DiskRecord>{older}));
+}
+
+TEST_F(StoreTest, LeftOverTemporaryDataFileBecomesTheDataFile) {
+  Write(kTempDataFileName, Join(kStored));
+  Fill({File("NEW.TXT", 5)});
+  StoreDisk(kStoreNew);
+  EXPECT_FALSE(platform::FileExists(kTempDataFileName));
+  EXPECT_EQ(Bytes(kDataFileName),
+            Join(kStored) + Join(std::vector<FileRecord>{File("NEW.TXT", 5)}));
+  EXPECT_EQ(CurrentDisk.first(), 3);
+  EXPECT_EQ(CurrentDisk.afterLast(), 4);
+}
+
+TEST_F(StoreTest, ChangedDiskWhoseNewRecordCannotBeAppendedStaysLive) {
+  DiskRecord live = CurrentDisk;
+  live.setFirst(0);
+  live.setAfterLast(0);
+  Write(kIndexFileName, Join(std::vector<DiskRecord>{live}));
+  Write(kDataFileName, "");
+  FileList.Clear();  // no data records: the first write is the index append
+  CurrentDiskNo = 1;
+  platform::InjectFileFailure(platform::FileFault::Write, ENOSPC, 1);
+  AnswerBox();
+  StoreDisk(kStoreChanged);
+  EXPECT_EQ(Bytes(kIndexFileName), Join(std::vector<DiskRecord>{live}));
+}
+
+}  // namespace
