@@ -109,8 +109,12 @@ class AddCheckTest : public ProgramTest {
 };
 
 TEST_F(AddCheckTest, FirstDiskEverCreatesBothFilesWithLocationOne) {
-  Outcome r = Run(AddDisk() + kNewDiskAccepted);
+  Outcome r = Run(
+      AddDisk() +
+      "type o\nshot viewer.png\nkey Esc\nkey End\nshot form.png\nkey Enter\nkey Enter\ntype n\n");
   ASSERT_EQ(r.code, 0) << r.err;
+  KeepShot("viewer.png", "contents-viewer.png");
+  KeepShot("form.png", "descriptor-form.png");
   const auto index = ReadIndex(File("Quorvel.idx"));
   ASSERT_EQ(index.size(), 1u);
   const Disk& d = index[0];
@@ -276,6 +280,21 @@ TEST_F(AddCheckTest, AnotherDiskGoesOnInTheSameDrive) {
   ASSERT_EQ(index.size(), 2u);
   EXPECT_EQ(index[1].label, "SECOND");
   EXPECT_EQ(index[1].location, "2");
+}
+
+TEST_F(AddCheckTest, ArabicInterfaceAddsADiskToo) {
+  WriteFile("Quorvel.INI", "0\r\n0\r\n");
+  // File, its first item, the drive as offered, Ok, the viewer, the form, no other diskette.
+  Outcome r =
+      Run("key Enter\nkey Enter\nkey Enter\nshot ready.png\nkey Enter\nkey Esc\nkey End\n"
+          "shot form.png\nkey Enter\nkey Enter\nshot another.png\nkey Esc\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_EQ(index[0].location, "1");
+  KeepShot("ready.png", "addcheck-ready-arabic.png");
+  KeepShot("form.png", "descriptor-form-arabic.png");
+  KeepShot("another.png", "addcheck-another-arabic.png");
 }
 
 }  // namespace
