@@ -2,11 +2,11 @@
 // entries and nested directories) and a 32 MB FAT16 image with 5,000 files. The images are
 // made once with mkfs.fat and mtools in a temporary directory.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "catalog/catalog.h"
@@ -35,9 +35,8 @@ struct Images {
   bool ok = false;
 
   Images() {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    dir = pattern;
+    dir = fs::temp_directory_path() / ("quorvel-bench-" + std::to_string(std::random_device{}()));
+    if (!fs::create_directory(dir)) return;
     floppy = (dir / "full.img").string();
     fat16 = (dir / "big.img").string();
     // The floppy: a label, 200 files and 23 directories fill the 224 root entries; each

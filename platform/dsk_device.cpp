@@ -4,8 +4,11 @@
 #include <cstddef>
 //
 #include <libdsk.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/drive_backend.h"
@@ -47,6 +50,34 @@ uint8_t BiosStatusOf(dsk_err_t e, bool write) {
 
 void Quiet(const char*) {}
 void QuietEnd() {}
+
+bool StartsWith(const std::string& path, std::string_view magic) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(magic.size(), '\0');
+  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+}
+
+// Opens an image with the first libdsk driver that takes it. libdsk's ImageDisk driver keeps
+// a copy of every other file it is shown, so a plain file without the ImageDisk signature
+// (or a compressed one, whose signature cannot be seen) goes to the other drivers one by
+// one, in libdsk's own order; devices and the rest take libdsk's own choice.
+dsk_err_t OpenDsk(const std::string& path, dsk_driver*& out) {
+  struct stat st {};
+  const bool plainFile = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!plainFile || StartsWith(path, "IMD ") || StartsWith(path, "\x1f\x8b") ||
+      StartsWith(path, "BZh") || StartsWith(path, "\x76\xff"))
+    return dsk_open(&out, path.c_str(), nullptr, nullptr);
+  dsk_err_t e = DSK_ERR_NOTME;
+  char* name = nullptr;
+  for (int i = 0; dsk_type_enum(i, &name) == DSK_ERR_OK && name != nullptr; ++i) {
+    const std::string_view driver(name);
+    // Remote and host drives, directories and ImageDisk files are none of these.
+    if (driver == "remote" || driver == "floppy" || driver == "rcpmfs" || driver == "imd") continue;
+    e = dsk_open(&out, path.c_str(), name, nullptr);
+    if (e != DSK_ERR_NOTME) return e;
+  }
+  return e;
+}
 
 class DskDevice : public SectorDevice {
  public:
@@ -113,7 +144,7 @@ std::unique_ptr<SectorDevice> OpenDskDevice(const std::string& path, bool readOn
                                             uint16_t& error) {
   dsk_reportfunc_set(Quiet, QuietEnd);
   dsk_driver* raw = nullptr;
-  const dsk_err_t e = dsk_open(&raw, path.c_str(), nullptr, nullptr);
+  const dsk_err_t e = OpenDsk(path, raw);
   DskHandle handle(raw);
   if (e != DSK_ERR_OK || !handle) {
     error = e == DSK_ERR_SYSERR ? kDosNotReady : kDosUnknownMedia;

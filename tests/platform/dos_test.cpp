@@ -3,8 +3,6 @@
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -304,6 +302,30 @@ TEST_F(DosTest, DiskettesChangeWithTheDriveTable) {
   EXPECT_EQ(DiskSize(1), -1);
 }
 
+TEST_F(DosTest, ReadsAndWritesTheImageFormatsOfLibdsk) {
+  const std::string raw = tmp / "raw.img";
+  fatimg::MakeFat(raw, "-i 12345678 -n FORMATS", 720);
+  Mtools("mmd", raw, "::SUB");
+  for (const char* type : {"edsk", "imd", "tele"}) {
+    SCOPED_TRACE(type);
+    const std::string img = tmp / (std::string("disk.") + type);
+    fatimg::Run("dsktrans -otype " + std::string(type) + " " + Quote(raw) + " " + Quote(img) +
+                " >/dev/null");
+    Insert('A', img);
+    EXPECT_EQ(Names(Find("A:\\*.*", 0x18)), (std::vector<std::string>{"FORMATS", "SUB"}));
+    EXPECT_EQ(DiskSize(1), 730112);
+    std::array<uint8_t, 512> sector{};
+    ASSERT_EQ(BiosDiskRead(0, sector), 0);
+    EXPECT_EQ(sector[42], 0x12);
+    sector[42] = 0x21;
+    EXPECT_EQ(BiosDiskWrite(0, sector), 0);
+    Insert('A', "");  // out and in again: the new serial number is in the image file
+    Insert('A', img);
+    ASSERT_EQ(BiosDiskRead(0, sector), 0);
+    EXPECT_EQ(sector[42], 0x21);
+  }
+}
+
 // Boot sector, directory and FAT positions of a 1.44 MB image made by mkfs.fat.
 constexpr size_t kRoot = 19 * 512, kFat = 512, kData = 33 * 512;
 
@@ -384,8 +406,8 @@ TEST_F(DosTest, HostDirectoryIsADisketteWithShortNames) {
   HostFile(dir + "/.profile", "4444");
   HostFile(dir + "/sub/inner.dat", "55555");
   HostFile(tmp / "outside.txt", "secret");
-  ASSERT_EQ(::symlink((tmp / "outside.txt").c_str(), (dir + "/link.txt").c_str()), 0);
-  ASSERT_EQ(::symlink(tmp.path().c_str(), (dir + "/uplink").c_str()), 0);
+  std::filesystem::create_symlink(tmp / "outside.txt", dir + "/link.txt");
+  std::filesystem::create_directory_symlink(tmp.path(), dir + "/uplink");
   Insert('A', dir);
 
   const std::vector<SearchRec> root = Find("A:\\*.*", 0x3F);
