@@ -278,6 +278,17 @@ TEST_F(DosTest, BiosReadsAndWritesTheBootSector) {
   EXPECT_EQ(BiosDiskRead(1, again), 0);
   EXPECT_EQ(again[39], 0xA1);
 
+  // So does an image file that cannot be written (immutable: root may write any other).
+  const std::string locked = tmp / "locked.img";
+  fatimg::WriteBytes(locked, written);
+  if (std::system(("chattr +i " + Quote(locked) + " 2>/dev/null").c_str()) == 0) {
+    Insert('E', locked);
+    EXPECT_EQ(BiosDiskWrite(4, sector), 3);
+    Insert('E', "");
+    std::system(("chattr -i " + Quote(locked)).c_str());
+    EXPECT_EQ(fatimg::ReadBytes(locked), written);
+  }
+
   EXPECT_EQ(BiosDiskRead(3, sector), 0x80);  // D: holds no diskette
   EXPECT_EQ(BiosDiskReset(3), 0x80);
   EXPECT_EQ(BiosDiskRead(0x80, sector), 0x01);  // no hard disks
