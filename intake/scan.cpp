@@ -170,8 +170,9 @@ bool CompleteDiskIdentity() {
   if (NoSerial(CurrentDisk.serial()) && d < 2) {
     if (WriteNewSerial(d) == 1) ReadSerial(CurrentDisk.serial(), d);
   }
-  const auto serial = CurrentDisk.serial();
-  if ((serial[0] == 0 || serial[1] == 0 || serial[2] == 0) && VolumeLabel.empty()) return false;
+  // A serial number that cannot tell diskettes apart (a 0 in bytes 0..2, or the marker of a
+  // diskette on which none could be written) leaves the label as the only identity.
+  if (!HasUsableSerial(CurrentDisk) && VolumeLabel.empty()) return false;
   CurrentDisk.setLabel(VolumeLabel);
   return true;
 }

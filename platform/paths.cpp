@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/dosfile.h"
+
 namespace platform {
 namespace {
 
@@ -33,7 +35,8 @@ std::string DefaultDataDirectory() {
   std::filesystem::path exe(std::string(buf.data(), static_cast<size_t>(n)));
   std::filesystem::path dir = exe.parent_path();
   // Built program: build/quorvel beside build/share/quorvel; installed: bin/ beside share/.
-  for (const auto& candidate : {dir / "share" / "quorvel", dir.parent_path() / "share" / "quorvel"}) {
+  for (const auto& candidate :
+       {dir / "share" / "quorvel", dir.parent_path() / "share" / "quorvel"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
   }
@@ -117,19 +120,6 @@ std::string FirstMatchIn(const std::filesystem::path& dir, std::string_view patt
   return {};
 }
 
-uint16_t DosCodeOfErrno(int e) {
-  switch (e) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return 5;
-    default: return 100;
-  }
-}
-
 }  // namespace
 
 bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
@@ -160,7 +150,7 @@ uint16_t ReadOnlyFile::Open(std::string_view name) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return 5;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return DosCodeOfErrno(errno);
+  if (!f) return DosCodeOfErrno(errno, 100);
   file_ = f;
   return 0;
 }
@@ -187,14 +177,14 @@ uint16_t WriteStartFile(std::string_view name, std::string_view bytes) {
   std::string path = FindStartFile(name);
   if (path.empty()) path = std::string(name);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EROFS ? 150 : DosCodeOfErrno(errno);
+  if (fd < 0) return DosCodeOfErrno(errno, 101);
   uint16_t code = 0;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      code = errno == EROFS ? 150 : 101;
+      code = n < 0 ? DosCodeOfErrno(errno, 101) : 101;
       break;
     }
     done += static_cast<size_t>(n);

@@ -242,6 +242,26 @@ TEST_F(AddCheckTest, WriteProtectedDiskWithoutSerialAndLabelIsRefused) {
   KeepShot("warning.png", "addcheck-no-identity.png");
 }
 
+// Write-protected diskettes that carry the no-serial marker are told apart by their labels;
+// one without a label has no identity.
+TEST_F(AddCheckTest, MarkerDisksAreToldApartByTheirLabels) {
+  const std::string second = (dir_ / "two.img").string(), third = (dir_ / "three.img").string();
+  fatimg::MakeFat(image_, "-i 1202080F -n FIRST", 1440);
+  fatimg::MakeFat(second, "-i 1202080F -n SECOND", 1440);
+  fatimg::MakeFat(third, "-i 1202080F", 1440);
+  const std::string next = "type o\nkey Esc\nkey Enter\nkey Enter\ntype y\n";
+  Outcome r = Script(AddDisk() + next + "insert A ro:" + second + "\n" + next +
+                         "insert A ro:" + third + "\ntype o\nshot refused.png\ntype o\nkey Alt+X\n",
+                     "--drive A=ro:" + fatimg::Quote(image_));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].serial, "1202080F");
+  EXPECT_EQ(index[0].label, "FIRST");
+  EXPECT_EQ(index[1].label, "SECOND");
+  EXPECT_EQ(index[1].location, "2");
+}
+
 TEST_F(AddCheckTest, DriveBIsTakenFromThePrompt) {
   Outcome r = Script(AddDisk("b:") + kNewDiskAccepted + "key Alt+X\n",
                      "--drive B=" + fatimg::Quote(image_));

@@ -18,10 +18,17 @@ TEST(SettingsTest, NumbersAreReadAsATextFileReadsThem) {
     uint8_t code, style, language;
   };
   const Case cases[] = {
-      {"2\r\n1\r\n", 0, 2, 1},    {"", 0, 0, 0},           {"1\r\n", 0, 1, 0},
-      {"1", 0, 1, 0},             {"\r\n\r\n 2 x\r\n1", 0, 2, 1},
-      {"256\r\n1\r\n", 0, 0, 1},  {"x\r\n1\r\n", 106, 0, 0}, {"1\r\nyes\r\n", 106, 1, 0},
-      {"1.5\r\n1\r\n", 106, 0, 0}, {"+2\n1\n", 0, 2, 1},    {"-\r\n", 106, 0, 0},
+      {"2\r\n1\r\n", 0, 2, 1},
+      {"", 0, 0, 0},
+      {"1\r\n", 0, 1, 0},
+      {"1", 0, 1, 0},
+      {"\r\n\r\n 2 x\r\n1", 0, 2, 1},
+      {"256\r\n1\r\n", 0, 0, 1},
+      {"x\r\n1\r\n", 106, 0, 0},
+      {"1\r\nyes\r\n", 106, 1, 0},
+      {"1.5\r\n1\r\n", 106, 0, 0},
+      {"+2\n1\n", 0, 2, 1},
+      {"-\r\n", 106, 0, 0},
   };
   for (const Case& c : cases) {
     uint8_t style = 9, language = 9;
@@ -35,7 +42,10 @@ class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / "quorvel-settings-test";
+    // One directory per test: ctest runs the tests of this file in parallel processes.
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("quorvel-settings-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
