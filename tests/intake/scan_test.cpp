@@ -256,7 +256,9 @@ TEST_F(ScanTest, SerialNumbersAreWrittenOnlyWhereTheyCan) {
       {"zero-b", 'B', false, {0, 0, 0, 0}, "", true, true},
       {"ro-labelled", 'A', true, {0, 0, 0, 0}, "KEEP", false, true},
       {"ro-bare", 'A', true, {0, 0, 0, 0}, "", false, false},
-      {"ro-marker", 'B', true, kMarker, "", false, true},  // the marker is an identity
+      // The marker tells no diskettes apart: without a label there is no identity.
+      {"ro-marker", 'B', true, kMarker, "", false, false},
+      {"ro-marker-labelled", 'B', true, kMarker, "MARKED", false, true},
       {"drive-d", 'D', false, {0, 0, 0, 0}, "DLABEL", false, true},
       {"drive-d-bare", 'D', false, {0, 0, 0, 0}, "", false, false},
       {"byte3-zero", 'A', false, {0, 0x56, 0x34, 0x12}, "", false, true},
