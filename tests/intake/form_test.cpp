@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/paths.h"
+#include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
@@ -18,33 +19,12 @@ namespace {
 
 class DescriptorFormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetDataDirectory(QUORVEL_DATA_DIR);
-    palette_ = PaletteTable;
-    ASSERT_FALSE(InitScreen(""));
-    SetStartupPalette();
-    platform::TheMouseHardware().present = true;
-    platform::TheMouseHardware().buttons = 0;
-    MouseStartUp();
-    platform::TheKeyBuffer().Clear();
-    english_ = EnglishMode;
-    arabic_ = ArabicMode;
-  }
-  void TearDown() override {
-    EnglishMode = english_;
-    ArabicMode = arabic_;
-    PaletteTable = palette_;
-    CloseGraph();
-  }
   static bool Run(const std::string& script, bool english = true) {
-    EnglishMode = english;
-    ArabicMode = !english;
-    std::string error;
-    EXPECT_TRUE(platform::UseScriptText(script, error)) << error;
+    support::WidgetScreen::SetEnglish(english);
+    support::WidgetScreen::Script(script);
     return DescriptorForm();
   }
-  bool english_ = true, arabic_ = false;
-  std::array<PaletteEntry, 16> palette_{};
+  support::WidgetScreen screen_;
 };
 
 struct FormCase {

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/paths.h"
+#include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
@@ -40,18 +41,6 @@ DiskRecord Disk(std::string_view label, std::string_view location, uint8_t delet
 class LocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("quorvel-location-" + std::to_string(random()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    platform::SetDataDirectory(QUORVEL_DATA_DIR);
-    ASSERT_FALSE(InitScreen(""));
-    platform::TheMouseHardware().present = true;
-    platform::TheMouseHardware().buttons = 0;
-    MouseStartUp();
-    EnglishMode = true;
-    ArabicMode = false;
     LocationSearch.clear();
     CatalogChanged = false;
     disks_ = {Disk("GAMES", "a1"),   Disk("TOOLS", "B2 "), Disk("OLD", "C3", 1),
@@ -60,24 +49,17 @@ class LocationTest : public ::testing::Test {
     for (const auto& d : disks_)
       out.write(reinterpret_cast<const char*>(d.bytes.data()), DiskRecord::kSize);
   }
-  void TearDown() override {
-    CloseCatalogFiles();
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(platform::UseScriptText(text, error)) << error;
-  }
+  void TearDown() override { CloseCatalogFiles(); }
+  static void Script(const std::string& text) { support::WidgetScreen::Script(text); }
   static std::string IndexBytes() {
     std::ifstream in(kIndexFileName, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
+  support::ScratchStartDirectory dir_{"location"};
+  support::WidgetScreen screen_;
   std::vector<DiskRecord> disks_;
-  fs::path old_, dir_;
 };
 
 struct SearchCase {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,13 +12,13 @@
 #include "platform/dosfile.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "tests/support/widget_screen.h"
 #include "ui/screen.h"
 #include "util/globals.h"
 #include "util/language.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 FileRecord File(std::string_view name, int32_t size, uint8_t attributes = 0x20) {
   FileRecord f;
@@ -52,15 +51,6 @@ std::string Join(const std::vector<R>& records) {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("quorvel-store-" + std::to_string(random()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    platform::SetDataDirectory(QUORVEL_DATA_DIR);
-    ASSERT_FALSE(InitScreen(""));
-    EnglishMode = true;
-    ArabicMode = false;
     FileList.Init(FileRecord::kSize);
     FileList.AllowDuplicates = 1;
     CurrentDisk = DiskRecord{};
@@ -74,19 +64,14 @@ class StoreTest : public ::testing::Test {
     CloseCatalogFiles();
     platform::InjectFileFailure(platform::FileFault::Write, 0, 0);
     FileList.Clear();
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   static void Fill(const std::vector<FileRecord>& files) {
     FileList.Clear();
     for (const FileRecord& f : files) ASSERT_EQ(FileList.Insert(f.bytes), 0);
   }
-  static void AnswerBox() {
-    std::string error;
-    ASSERT_TRUE(platform::UseScriptText("key Enter\n", error)) << error;
-  }
-  fs::path old_, dir_;
+  static void AnswerBox() { support::WidgetScreen::Script("key Enter\n"); }
+  support::ScratchStartDirectory dir_{"store"};
+  support::WidgetScreen screen_;
 };
 
 const std::vector<FileRecord> kStored = {File("A.TXT", 1), File("DIR", 0, 0x10), File("B.TXT", 2)};
