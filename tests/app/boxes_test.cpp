@@ -35,7 +35,7 @@ class BoxesTest : public ::testing::Test {
   void ShowOnDesktop(bool english, const std::string& shot, void (*box)()) {
     EnglishMode = english;
     ArabicMode = !english;
-    DrawDesktop();
+    DrawStartScreen();
     const auto before = platform::TheScreen().pixels();
     const std::string file = std::string(QUORVEL_SHOTS_DIR) + "/" + shot;
     std::string err;
