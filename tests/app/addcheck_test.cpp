@@ -302,6 +302,40 @@ TEST_F(AddCheckTest, AnotherDiskGoesOnInTheSameDrive) {
   EXPECT_EQ(index[1].location, "2");
 }
 
+// A user's first session with the demo diskettes: all four added one after the other, one
+// checked again, one changed and one deleted by its location.
+TEST_F(AddCheckTest, DemoDiskettesSession) {
+  const std::vector<std::string> demo = {"games", "letters", "backup", "nolabel"};
+  for (const auto& d : demo)
+    std::filesystem::copy_file(std::string(QUORVEL_DATA_DIR) + "/demo/" + d + ".img",
+                               dir_ / (d + ".img"));
+  std::string s = AddDisk();
+  for (size_t i = 0; i < demo.size(); ++i) {
+    if (i > 0) s += "type y\ninsert A " + (dir_ / (demo[i] + ".img")).string() + "\n";
+    s += "type o\nkey PgDn\nkey Esc\nkey Enter\nkey Enter\n";
+  }
+  s += "type n\n";
+  // GAMES again: unchanged.
+  s += "insert A " + (dir_ / "games.img").string() + "\n" + AddDisk() + CheckAccepted("type o");
+  // Location 2 becomes SHELF-2 with a new description; location 3 is deleted.
+  s += "type fl\ntype 2\nkey Enter\nkey Backspace 20\ntype My letters\nkey Enter\n"
+       "key Backspace\ntype SHELF-2\nkey Enter\n";
+  s += "type fd\nkey Backspace\ntype 3\nkey Enter\n";
+  Outcome r = Script(s + "key Alt+X\n", "--drive A=" + (dir_ / "games.img").string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 4u);
+  EXPECT_EQ(index[0].label, "GAMES");
+  EXPECT_EQ(index[1].label, "LETTERS1995");
+  EXPECT_EQ(index[1].description, "My letters");
+  EXPECT_EQ(index[1].location, "SHELF-2");
+  EXPECT_EQ(index[2].label, "BACKUP");
+  EXPECT_EQ(index[2].deleted, 1);
+  EXPECT_EQ(index[3].label, "");
+  EXPECT_EQ(index[3].location, "4");
+  for (const Disk& d : index) EXPECT_NE(d.serial, "00000000") << d.label;
+}
+
 TEST_F(AddCheckTest, ArabicInterfaceAddsADiskToo) {
   WriteFile("Quorvel.INI", "0\r\n0\r\n");
   // File, its first item, the drive as offered, Ok, the viewer, the form, no other diskette.
