@@ -259,6 +259,25 @@ uint16_t RecordFile::OpenPath(const std::string& path, int flags, bool created) 
   return dos::Ok;
 }
 
+namespace {
+
+// Host path of a data file opened read-only: the start directory first, then, for a plain
+// name, the installed data directory.
+uint16_t DataPathOfDosName(std::string_view name, std::string& path) {
+  uint16_t code = HostPathOfDosName(name, path);
+  std::error_code ec;
+  if (code != 0 || !std::filesystem::exists(path, ec)) {
+    std::string shipped = FindDataFile(name);
+    if (!shipped.empty() && name.find_first_of("\\/:") == std::string_view::npos) {
+      path = shipped;
+      code = dos::Ok;
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
 uint16_t RecordFile::Open(std::string_view name, FileAccess access) {
   if (IsOpen()) Close();
   std::string path;
@@ -269,16 +288,7 @@ uint16_t RecordFile::Open(std::string_view name, FileAccess access) {
 uint16_t RecordFile::OpenData(std::string_view name) {
   if (IsOpen()) Close();
   std::string path;
-  uint16_t code = HostPathOfDosName(name, path);
-  std::error_code ec;
-  if (code != 0 || !std::filesystem::exists(path, ec)) {
-    std::string shipped = FindDataFile(name);
-    if (!shipped.empty() && name.find_first_of("\\/:") == std::string_view::npos) {
-      path = shipped;
-      code = dos::Ok;
-    }
-  }
-  if (code) return code;
+  if (uint16_t code = DataPathOfDosName(name, path)) return code;
   return OpenPath(path, O_RDONLY, false);
 }
 
@@ -408,16 +418,7 @@ uint16_t TextFile::Open(std::string_view name) {
 uint16_t TextFile::OpenData(std::string_view name) {
   if (IsOpen()) Close();
   std::string path;
-  uint16_t code = HostPathOfDosName(name, path);
-  std::error_code ec;
-  if (code != 0 || !std::filesystem::exists(path, ec)) {
-    std::string shipped = FindDataFile(name);
-    if (!shipped.empty() && name.find_first_of("\\/:") == std::string_view::npos) {
-      path = shipped;
-      code = dos::Ok;
-    }
-  }
-  if (code) return code;
+  if (uint16_t code = DataPathOfDosName(name, path)) return code;
   return OpenRead(path);
 }
 

@@ -100,6 +100,17 @@ void DrawArabic(int x, int y, std::string_view text) {
 
 // A fresh prefix for the four quarters of a box, different from the last box's even when the
 // clock has not moved on since (the generator is seeded from hundredths of a second).
+// The raised frame of a box centred on x = 320, the hatched band inside its border and the
+// sunken inner panel.
+void DrawBoxFrame(int hw, int top, int bottom) {
+  DrawButton(320 - hw, top, 320 + hw, bottom, 2, false);
+  SetFillStyle(platform::LtBkSlashFill, 15);
+  Bar(325 - hw, top + 5, 315 + hw, bottom - 5);
+  SetFillStyle(platform::SolidFill, 7);
+  Bar(330 - hw, top + 10, 310 + hw, bottom - 10);
+  DrawButton(330 - hw, top + 10, 310 + hw, bottom - 10, 2, true);
+}
+
 std::string NewAreaPrefix() {
   Randomize();
   std::string prefix;
@@ -145,12 +156,7 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
   SaveArea(320, 240, 320 + hw, bottom, n + "4");
 
   // 4. Frame, hatched band, inner panel, title, message frame and close box.
-  DrawButton(320 - hw, top, 320 + hw, bottom, 2, false);
-  SetFillStyle(platform::LtBkSlashFill, 15);
-  Bar(325 - hw, top + 5, 315 + hw, bottom - 5);
-  SetFillStyle(platform::SolidFill, 7);
-  Bar(330 - hw, top + 10, 310 + hw, bottom - 10);
-  DrawButton(330 - hw, top + 10, 310 + hw, bottom - 10, 2, true);
+  DrawBoxFrame(hw, top, bottom);
   const int a = (w * t) / 2;
   SetFillStyle(platform::SolidFill, 7);
   Bar(320 - a, top + 4, 320 + a, top + 20);
@@ -323,12 +329,7 @@ void MessageWindow(std::string_view text, std::string_view title) {
     DrawButton(320 - (step / 2) * i, top, 320 + (step / 2) * i, bottom, 2, false);
 
   // 2. Frame, hatched band and inner panel.
-  DrawButton(320 - hw, top, 320 + hw, bottom, 2, false);
-  SetFillStyle(platform::LtBkSlashFill, 15);
-  Bar(325 - hw, top + 5, 315 + hw, bottom - 5);
-  SetFillStyle(platform::SolidFill, 7);
-  Bar(330 - hw, top + 10, 310 + hw, bottom - 10);
-  DrawButton(330 - hw, top + 10, 310 + hw, bottom - 10, 2, true);
+  DrawBoxFrame(hw, top, bottom);
 
   // 3. Title and the engraved frame of the lines.
   const int a = (w * t) / 2;
