@@ -55,22 +55,26 @@ std::vector<DiskRecord> DiskRecords(size_t n) {
   return records;
 }
 
-void BM_FillFileList(benchmark::State& state) {
-  const auto n = static_cast<size_t>(state.range(0));
-  const auto records = FileRecords(n);
+// Fills a list with the records again and again (emptying it between rounds is not timed).
+template <typename Record>
+void FillList(benchmark::State& state, const std::vector<Record>& records, uint8_t duplicates) {
   platform::TheHeap().SetBudget(size_t{1} << 30);
   RecordList list;
-  list.Init(FileRecord::kSize);
-  list.AllowDuplicates = 1;
+  list.Init(Record::kSize);
+  list.AllowDuplicates = duplicates;
   for (auto _ : state) {
     for (const auto& r : records) benchmark::DoNotOptimize(list.Insert(r.bytes));
     state.PauseTiming();
     list.Clear();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * records.size()));
   state.SetComplexityN(state.range(0));
   platform::TheHeap().SetBudget(platform::kDefaultHeapBudget);
+}
+
+void BM_FillFileList(benchmark::State& state) {
+  FillList(state, FileRecords(static_cast<size_t>(state.range(0))), 1);
 }
 BENCHMARK(BM_FillFileList)
     ->Arg(10000)
@@ -80,21 +84,7 @@ BENCHMARK(BM_FillFileList)
     ->Complexity(benchmark::oN);
 
 void BM_FillDiskList(benchmark::State& state) {
-  const auto n = static_cast<size_t>(state.range(0));
-  const auto records = DiskRecords(n);
-  platform::TheHeap().SetBudget(size_t{1} << 30);
-  RecordList list;
-  list.Init(DiskRecord::kSize);
-  list.AllowDuplicates = 0;
-  for (auto _ : state) {
-    for (const auto& r : records) benchmark::DoNotOptimize(list.Insert(r.bytes));
-    state.PauseTiming();
-    list.Clear();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
-  state.SetComplexityN(state.range(0));
-  platform::TheHeap().SetBudget(platform::kDefaultHeapBudget);
+  FillList(state, DiskRecords(static_cast<size_t>(state.range(0))), 0);
 }
 BENCHMARK(BM_FillDiskList)
     ->Arg(10000)
