@@ -20,11 +20,14 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Runs in build/run, which holds the catalog files of this trial, with the demo diskettes
-# stacked in A: (F12 puts the next one in).
+# stacked in A: (F12 puts the next one in). The trial works on its own copies of the demo
+# images (Add/Check writes a serial number into one), made once.
 DEMO_DISKS ?= games letters backup nolabel
-DEMO ?= $(foreach d,$(DEMO_DISKS),--drive A=../share/quorvel/demo/$(d).img)
+DEMO ?= $(foreach d,$(DEMO_DISKS),--drive A=demo/$(d).img)
 run: build
-	@mkdir -p $(BUILD)/run
+	@mkdir -p $(BUILD)/run/demo
+	@for d in $(DEMO_DISKS); do [ -e $(BUILD)/run/demo/$$d.img ] || \
+	  cp $(BUILD)/share/quorvel/demo/$$d.img $(BUILD)/run/demo/; done
 	@cd $(BUILD)/run && ../quorvel $(DEMO) $(ARGS)
 
 test: build
