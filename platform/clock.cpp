@@ -138,9 +138,16 @@ void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredth
 uint32_t RandSeed = 0;
 
 void Randomize() {
+  uint16_t year = 1980;
+  uint8_t month = 1, day = 1, dayOfWeek = 0;
   uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  GetDate(year, month, day, dayOfWeek);
   GetTime(hour, minute, second, hundredths);
-  RandSeed = ((uint32_t{hour} * 60 + minute) * 60 + second) * 100 + hundredths;
+  // The time of day alone repeats every day, and the serial numbers written into diskettes
+  // would repeat with it: the date counts too, as days since 1980 of 8,640,000 hundredths.
+  const auto days = static_cast<uint32_t>(platform::DaysFromCivil(year, month, day) -
+                                          platform::DaysFromCivil(1980, 1, 1));
+  RandSeed = days * 8640000u + ((uint32_t{hour} * 60 + minute) * 60 + second) * 100 + hundredths;
 }
 
 uint32_t Random(uint32_t range) {

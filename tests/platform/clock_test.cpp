@@ -140,7 +140,15 @@ TEST_F(ClockTest, RandomIsTheSeededGenerator) {
   platform::TheClock() = Clock::Virtual({2001, 2, 3, 4, 5, 6});
   platform::TheClock().Advance(230);
   Randomize();
-  EXPECT_EQ(RandSeed, ((4u * 60 + 5) * 60 + 6) * 100 + 23);
+  // Days since 1980 (7704 to 2001-02-03) of 8,640,000 hundredths, and the time of day.
+  EXPECT_EQ(RandSeed, 7704u * 8640000u + ((4u * 60 + 5) * 60 + 6) * 100 + 23);
+
+  // The same time of day on another day seeds the generator differently.
+  platform::TheClock() = Clock::Virtual({2001, 2, 4, 4, 5, 6});
+  platform::TheClock().Advance(230);
+  const uint32_t first = RandSeed;
+  Randomize();
+  EXPECT_NE(RandSeed, first);
 }
 
 }  // namespace
