@@ -11,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "ui/globals.h"
+#include "ui/labels.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
 #include "util/language.h"
@@ -56,44 +57,6 @@ size_t LongestLength(const std::vector<std::string>& lines) {
   return m;
 }
 
-// A button label without its "~", and the character after the "~" (a space when there is
-// none) with its 1-based position in the shown label (0 when there is none).
-struct Label {
-  std::string text;
-  char hot = ' ';
-  size_t hotPosition = 0;
-};
-
-Label MakeLabel(std::string_view raw) {
-  Label label;
-  label.text = std::string(raw);
-  const size_t tilde = label.text.find('~');
-  if (tilde != std::string::npos) {
-    label.text.erase(tilde, 1);
-    if (tilde < label.text.size()) {
-      label.hot = label.text[tilde];
-      label.hotPosition = tilde + 1;
-    }
-  }
-  return label;
-}
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-// Recolours the glyph cell of an Arabic label's hot letter: q cells lie to its right, one less
-// when a lam-alef ligature pair, which takes one cell, starts before it.
-void MarkArabicHotLetter(int x, int y, const Label& label) {
-  if (label.hotPosition == 0) return;
-  int q = static_cast<int>(label.hotPosition) - 1;
-  const size_t pair = FindLigaturePair(label.text);
-  if (pair != std::string::npos && pair + 1 < label.hotPosition) --q;
-  for (int py = y + 1; py <= y + 16; ++py) {
-    for (int px = x + 3 - 12 * q; px <= x + 14 - 12 * q; ++px) {
-      if (GetPixel(px, py) == TextColor) PutPixel(px, py, HotColor);
-    }
-  }
-}
-
 void DrawArabic(int x, int y, std::string_view text) {
   OutArabicXY(static_cast<int16_t>(x), static_cast<int16_t>(y), 1, text);
 }
@@ -130,10 +93,10 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
   areaPrefix = NewAreaPrefix();
   const std::string& n = areaPrefix;
   const std::vector<std::string> lines = SplitItems(text, kChoiceLines, kChoiceLineLength);
-  std::vector<Label> labels;
+  std::vector<HotLabel> labels;
   for (const std::string& raw :
        SplitItems(buttons.substr(0, kButtonListLength), kMaxLabels, kLabelLength))
-    labels.push_back(MakeLabel(raw));
+    labels.push_back(MakeHotLabel(raw));
   const int b = static_cast<int>(labels.size());
   const bool arabic = ArabicMode;
   title = title.substr(0, kTitleLength);
@@ -198,24 +161,24 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
   for (int s = 1; s <= b; ++s) {
     const int xs = slotX(s);
     if (arabic) {
-      const Label& label = labels[s - 1];
+      const HotLabel& label = labels[s - 1];
       const int x = 323 + xs + 4 * static_cast<int>(label.text.size());
       const int y = 196 + 10 * l;
       EmbossArabic(x, y, 1, label.text, false);
       SetColor(TextColor);
       DrawArabic(x, y, label.text);
-      MarkArabicHotLetter(x, y, label);
+      MarkArabicHotLetter(x, y, label, 3, 14, 1, 16, PairBefore::Starts);
     } else {
-      const Label& label = labels[b - s];
+      const HotLabel& label = labels[b - s];
       const int x = 315 + xs - 4 * static_cast<int>(label.text.size());
       const int y = 194 + 10 * l;
       EmbossText(x, y, label.text, false);
       SetColor(TextColor);
       OutTextXY(x, y, label.text);
-      if (label.hotPosition > 0) {
+      if (label.hotPos > 0) {
         SetColor(HotColor);
-        OutTextXY(x + 10 * (static_cast<int>(label.hotPosition) - 1), y,
-                  std::string_view(&label.text[label.hotPosition - 1], 1));
+        OutTextXY(x + 10 * (label.hotPos - 1), y,
+                  std::string_view(&label.text[label.hotPos - 1], 1));
       }
     }
   }
@@ -257,14 +220,10 @@ uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_v
         key = MapArabicKey(key);
       }
     }
-    if (!extended && key != 0 && key != ' ') {
-      const char typed = Upper(static_cast<char>(key));
-      for (int p = 1; p <= b; ++p) {
-        if (Upper(labels[p - 1].hot) == typed) {
-          h = arabic ? p : b - p + 1;
-          key = kEnter;
-          break;
-        }
+    if (!extended && key != 0) {
+      if (const int p = FindHotLetter(labels, key); p != 0) {
+        h = arabic ? p : b - p + 1;
+        key = kEnter;
       }
     }
     if (extended) {

@@ -9,6 +9,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "ui/globals.h"
+#include "ui/labels.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
 #include "util/language.h"
@@ -38,53 +39,14 @@ constexpr uint8_t kDown = 80;
 constexpr uint8_t kLeft = 75;
 constexpr uint8_t kRight = 77;
 
-// A title or item as it is shown: the text without its "~", the hot letter (a space when
-// there is none) with its 1-based position in the shown text (0 when none), and the length
-// of the text as given, "~" included, which is what the list widths are made of.
-struct Label {
-  std::string text;
-  char hot = ' ';
-  int hotPos = 0;
-  int givenLength = 0;
-};
-
-Label MakeLabel(std::string_view given) {
-  Label label;
-  label.givenLength = static_cast<int>(given.size());
-  const size_t tilde = given.find('~');
-  if (tilde == std::string_view::npos) {
-    label.text = std::string(given);
-    return label;
-  }
-  label.text = std::string(given.substr(0, tilde));
-  label.text += given.substr(tilde + 1);
-  if (tilde + 1 < given.size()) {
-    label.hot = given[tilde + 1];
-    label.hotPos = static_cast<int>(tilde) + 1;
-  }
-  return label;
-}
-
-// Hot letters match without regard to the case of ASCII letters; Arabic codes have no case.
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The first label whose hot letter is the key (1-based), or 0. A space never selects.
-int FindHotLetter(const std::vector<Label>& labels, uint8_t key) {
-  const char k = UpperAscii(static_cast<char>(key));
-  if (k == ' ') return 0;
-  for (size_t i = 0; i < labels.size(); ++i)
-    if (UpperAscii(labels[i].hot) == k) return static_cast<int>(i) + 1;
-  return 0;
-}
-
 bool EndsTheBar(uint8_t scan) { return scan == 31 || scan == 45 || (scan >= 59 && scan <= 69); }
 
 // The items of a list: separated by ",", the empty text after a last "," is no item.
-std::vector<Label> SplitItems(std::string_view items) {
-  std::vector<Label> labels;
+std::vector<HotLabel> SplitItems(std::string_view items) {
+  std::vector<HotLabel> labels;
   while (!items.empty() && labels.size() < kMaxItems) {
     const size_t comma = items.find(',');
-    labels.push_back(MakeLabel(items.substr(0, std::min(comma, kItemLength))));
+    labels.push_back(MakeHotLabel(items.substr(0, std::min(comma, kItemLength))));
     if (comma == std::string_view::npos) break;
     items.remove_prefix(comma + 1);
   }
@@ -92,7 +54,7 @@ std::vector<Label> SplitItems(std::string_view items) {
 }
 
 struct TopMenu {
-  Label title;
+  HotLabel title;
   std::string items;
 };
 
@@ -107,7 +69,7 @@ std::vector<TopMenu> ParseDescription(std::string_view description) {
     const std::string_view part = description.substr(0, caret);
     const size_t comma = part.find(',');
     TopMenu menu;
-    menu.title = MakeLabel(part.substr(0, std::min(comma, kTitleLength)));
+    menu.title = MakeHotLabel(part.substr(0, std::min(comma, kTitleLength)));
     if (comma != std::string_view::npos)
       menu.items = std::string(part.substr(comma + 1, kItemTextLength));
     menus.push_back(std::move(menu));
@@ -115,21 +77,6 @@ std::vector<TopMenu> ParseDescription(std::string_view description) {
     description.remove_prefix(caret + 1);
   }
   return menus;
-}
-
-// Recolours the cell of an Arabic hot letter: every pixel of TextColor inside the cell
-// rectangle (offsets from the text point, for the rightmost cell) becomes HotColor. The cell
-// is counted from the right; a lam-alef pair before the hot letter takes one cell only.
-void MarkArabicHotLetter(int x, int y, const Label& label, int left, int right, int top,
-                         int bottom) {
-  if (label.hotPos == 0) return;
-  int q = label.hotPos - 1;
-  const size_t pair = FindLigaturePair(label.text);
-  if (pair != std::string::npos && static_cast<int>(pair) + 2 < label.hotPos) --q;
-  const int shift = 12 * q;
-  for (int py = y + top; py <= y + bottom; ++py)
-    for (int px = x + left - shift; px <= x + right - shift; ++px)
-      if (GetPixel(px, py) == TextColor) PutPixel(px, py, HotColor);
 }
 
 void WaitForLeftRelease() {
@@ -170,7 +117,7 @@ void DrawBar(const std::vector<TopMenu>& menus, bool arabic) {
   SetTextStyle(platform::SmallFont, platform::HorizDir, 6);
   SetColor(TextColor);
   for (int i = 1; i <= n; ++i) {
-    const Label& title = menus[i - 1].title;
+    const HotLabel& title = menus[i - 1].title;
     if (arabic)
       OutArabicXY(static_cast<int16_t>(619 - 100 * (i - 1)), 5, 1, title.text);
     else
@@ -178,10 +125,10 @@ void DrawBar(const std::vector<TopMenu>& menus, bool arabic) {
   }
   SetColor(HotColor);
   for (int i = 1; i <= n; ++i) {
-    const Label& title = menus[i - 1].title;
+    const HotLabel& title = menus[i - 1].title;
     if (title.hotPos == 0) continue;
     if (arabic) {
-      MarkArabicHotLetter(619 - 100 * (i - 1), 5, title, 3, 14, 1, 16);
+      MarkArabicHotLetter(619 - 100 * (i - 1), 5, title, 3, 14, 1, 16, PairBefore::Wholly);
     } else {
       SetTextStyle(platform::SmallFont, platform::HorizDir, 6);
       BoldText(80 * (i - 1) + 7 + 10 * (title.hotPos - 1), 2, 1, std::string(1, title.hot));
@@ -211,7 +158,7 @@ int Wrapped(int c, int n) {
 
 void MenuBar(std::string_view description) {
   const std::vector<TopMenu> menus = ParseDescription(description);
-  std::vector<Label> titles;
+  std::vector<HotLabel> titles;
   for (const TopMenu& menu : menus) titles.push_back(menu.title);
   const int n = static_cast<int>(menus.size());
   const bool arabic = ArabicMode;
@@ -301,9 +248,9 @@ uint8_t PullDown(int x, int y, std::string_view itemsText) {
   // The Arabic layout is made for lower-case keys.
   if (arabic) platform::BiosKeyboardFlags() &= static_cast<uint8_t>(~platform::kCapsLockFlag);
 
-  const std::vector<Label> items = SplitItems(itemsText);
+  const std::vector<HotLabel> items = SplitItems(itemsText);
   int m = 0;
-  for (const Label& item : items) m = std::max(m, item.givenLength);
+  for (const HotLabel& item : items) m = std::max(m, item.givenLength);
   const int n = static_cast<int>(items.size());
   if (MenuItem == 0) MenuItem = 1;
 
@@ -318,14 +265,14 @@ uint8_t PullDown(int x, int y, std::string_view itemsText) {
   SaveArea(x, y, right, bottom, kMenuArea);
   if (MenuStyle != 1) DrawButton(x, y, right, bottom, 3, false);
   for (int i = 1; i <= n; ++i) {
-    const Label& item = items[i - 1];
+    const HotLabel& item = items[i - 1];
     if (MenuStyle > 0) DrawButton(x + 3, y + 22 * i - 16, itemRight, y + 22 * i + 6, 1, false);
     SetColor(TextColor);
     if (arabic) {
       const int tx = x + 12 * m - 4, ty = y + 22 * i - 14;
       OutArabicXY(static_cast<int16_t>(tx), static_cast<int16_t>(ty), 1, item.text);
       SetColor(HotColor);
-      MarkArabicHotLetter(tx, ty, item, 2, 13, 2, 17);
+      MarkArabicHotLetter(tx, ty, item, 2, 13, 2, 17, PairBefore::Wholly);
     } else {
       BoldText(x + 10, y + 22 * i - 13, 1, item.text);
       if (item.hotPos != 0) {
