@@ -7,9 +7,11 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
+#include "arabic/font.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -82,6 +84,25 @@ class ScratchStartDirectory {
 
  private:
   std::filesystem::path old_, dir_;
+};
+
+// A scratch start directory holding an Arabic font whose every glyph is a full 12 x 16
+// block: it is found before the font of the data directory, so a test sees exactly which
+// cells a text fills.
+class BlockFontDirectory {
+ public:
+  BlockFontDirectory() : dir_("blockfont") {
+    std::ofstream out(dir_.path() / "block.afn", std::ios::binary);
+    for (int i = 0; i < kArabicGlyphCount * 16; ++i) out.put('\xFF').put('\x0F');
+    out.close();
+    FreeArabicFont();
+  }
+  BlockFontDirectory(const BlockFontDirectory&) = delete;
+  BlockFontDirectory& operator=(const BlockFontDirectory&) = delete;
+  ~BlockFontDirectory() { FreeArabicFont(); }
+
+ private:
+  ScratchStartDirectory dir_;
 };
 
 }  // namespace support

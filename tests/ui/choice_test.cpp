@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/paths.h"
+#include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
@@ -27,34 +28,7 @@ namespace {
 using platform::TheHeap;
 using platform::TheScreen;
 
-// A font whose every glyph is a full 12 x 16 block, in a scratch directory made the current
-// one: it is found before the font of the data directory.
-class ScratchFont {
- public:
-  ScratchFont() {
-    oldCwd_ = std::filesystem::current_path();
-    std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvel-ui-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(dir_);
-    std::ofstream out(dir_ / "block.afn", std::ios::binary);
-    for (int i = 0; i < kArabicGlyphCount * 16; ++i) out.put('\xFF').put('\x0F');
-    out.close();
-    std::filesystem::current_path(dir_);
-    FreeArabicFont();
-  }
-  ~ScratchFont() {
-    FreeArabicFont();
-    std::filesystem::current_path(oldCwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  ScratchFont(const ScratchFont&) = delete;
-  ScratchFont& operator=(const ScratchFont&) = delete;
-
- private:
-  std::filesystem::path dir_, oldCwd_;
-};
+using ScratchFont = support::BlockFontDirectory;
 
 class ChoiceBoxTest : public ::testing::Test {
  protected:

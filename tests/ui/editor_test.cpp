@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/paths.h"
+#include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/screen.h"
 #include "util/language.h"
@@ -196,26 +198,14 @@ class ArabicLineEditorTest : public LineEditorTest {
  protected:
   void SetUp() override {
     LineEditorTest::SetUp();
-    oldCwd_ = std::filesystem::current_path();
-    std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvel-editor-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(dir_);
-    std::ofstream out(dir_ / "block.afn", std::ios::binary);
-    for (int i = 0; i < kArabicGlyphCount * 16; ++i) out.put('\xFF').put('\x0F');
-    out.close();
-    std::filesystem::current_path(dir_);
-    FreeArabicFont();
+    font_ = std::make_unique<support::BlockFontDirectory>();
     SetArabic(true);
   }
   void TearDown() override {
-    FreeArabicFont();
-    std::filesystem::current_path(oldCwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    font_.reset();
     LineEditorTest::TearDown();
   }
-  std::filesystem::path dir_, oldCwd_;
+  std::unique_ptr<support::BlockFontDirectory> font_;
 };
 
 TEST_F(ArabicLineEditorTest, KeysGoThroughTheLayoutAndFourKeysTypeTwoCodes) {
