@@ -7,6 +7,8 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
+#include "browse/search.h"
+#include "browse/undelete.h"
 #include "catalog/catalog.h"
 #include "help/about.h"
 #include "intake/addcheck.h"
@@ -119,17 +121,24 @@ void StartUp() {
 
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
+  // The key the menu bar ended on; a command leaves its own in LastKey.
+  const uint8_t key = LastKey;
   if (LastKey == 13) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
+    if (menu == 1 && item == 4) UndeleteDisk();
+    if (menu == 2 && item == 1) SearchCatalog(false);
+    if (menu == 2 && item == 2) SearchCatalog(true);
     if (menu == 4 && item == 1) MenuStyleDialog();
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
     if (menu == 5 && item == 2) AboutBox(0);
     // The catalog commands, search, reports and help join here as they are built.
   }
   if (LastKey == 31) SetLanguage(!EnglishMode);
-  return (LastKey == 13 && menu == 1 && item == 6) || LastKey == 45;
+  if (key == 61) SearchCatalog(false);  // F3
+  if (key == 62) SearchCatalog(true);   // F4
+  return (key == 13 && menu == 1 && item == 6) || LastKey == 45;
 }
 
 [[noreturn]] void ShutDown() {
