@@ -33,7 +33,9 @@ constexpr uint8_t kSearchLength = 20;
 void AskSearchText() {
   MsgText = EnglishMode ? "Search for :" : kArSearchFor.str();
   MsgTitle = EnglishMode ? " Search " : kArSearch.str();
-  SaveArea(90, 210, 550, 290, "Search");
+  // The title's strokes reach a few rows above the window's top edge (210); they are put
+  // back with the rest.
+  SaveArea(90, 200, 550, 290, "Search");
   MessageWindow(MsgText + SpaceText(25), MsgTitle);
   ArabicMode = false;
   SetColor(1);
@@ -43,7 +45,7 @@ void AskSearchText() {
     SearchText = TrimText(edited, 2);
   } while (LastKey != 13 && LastKey != 27 && LastKey != 1);
   ArabicMode = !EnglishMode;
-  RestoreArea(90, 210, "Search");
+  RestoreArea(90, 200, "Search");
   FreeArea("Search");
 }
 
