@@ -603,6 +603,19 @@ uint16_t RenameFile(std::string_view from, std::string_view to) {
   return dos::Ok;
 }
 
+uint16_t ReplaceFile(std::string_view from, std::string_view to) {
+  std::string source, dest;
+  if (uint16_t code = HostPathOfDosName(from, source)) return code;
+  if (uint16_t code = HostPathOfDosName(to, dest)) return code;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(source, ec)) return dos::FileNotFound;
+  if (std::filesystem::is_directory(dest, ec)) return dos::AccessDenied;
+  if (::rename(source.c_str(), dest.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
+  return DosCodeOfErrno(SyncDirectoryOf(dest), dos::WriteError);
+}
+
+uint16_t FlushStartDirectory() { return DosCodeOfErrno(SyncDirectory({}), dos::WriteError); }
+
 uint16_t DeleteFile(std::string_view name) {
   std::string path;
   if (uint16_t code = HostPathOfDosName(name, path)) return code;
