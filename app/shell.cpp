@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
+#include "browse/compact.h"
 #include "catalog/catalog.h"
 #include "help/about.h"
 #include "intake/addcheck.h"
@@ -141,6 +142,7 @@ bool Dispatch(uint8_t menu, uint8_t item) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
+    if (menu == 1 && item == 5) EraseDeletedDisks();
     if (menu == 4 && item == 1) MenuStyleDialog();
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
     if (menu == 5 && item == 2) AboutBox(0);
