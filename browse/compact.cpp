@@ -86,7 +86,10 @@ uint8_t CompactCatalog() {
 
   // The commit point: from here on the temporary files are the catalog.
   code = platform::DeleteFile(kDataFileName);
-  if (code != 0) return Abandon(code, newIndex, newData, true);
+  // A delete that answers an error after the name went (its directory flush failed) has
+  // passed the commit point all the same.
+  if (code != 0 && platform::FileExists(kDataFileName))
+    return Abandon(code, newIndex, newData, true);
   CatalogChanged = true;
   code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName);
   if (code == 0) code = platform::RenameFile(kTempDataFileName, kDataFileName);
