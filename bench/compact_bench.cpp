@@ -69,15 +69,22 @@ void BM_CompactCatalog(benchmark::State& state) {
 }
 BENCHMARK(BM_CompactCatalog)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The yardstick: cp of the index and the data file.
-void BM_CopyCatalogWithCp(benchmark::State& state) {
+// The yardstick: cp of the index and the data file; and the same with the copies flushed to
+// the disk, as the compaction flushes its new files before it replaces the catalog.
+void CopyWithCp(benchmark::State& state, bool flushed) {
   const BigCatalog& c = Catalog();
-  const std::string command = "cp '" + (c.source / kIndexFileName).string() + "' '" +
-                              (c.source / kDataFileName).string() + "' '" + c.work.string() + "'";
+  std::string command = "cp '" + (c.source / kIndexFileName).string() + "' '" +
+                        (c.source / kDataFileName).string() + "' '" + c.work.string() + "'";
+  if (flushed)
+    command += " && sync '" + (c.work / kIndexFileName).string() + "' '" +
+               (c.work / kDataFileName).string() + "'";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
   Counters(state);
 }
+void BM_CopyCatalogWithCp(benchmark::State& state) { CopyWithCp(state, false); }
+void BM_CopyCatalogWithCpAndSync(benchmark::State& state) { CopyWithCp(state, true); }
 BENCHMARK(BM_CopyCatalogWithCp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyCatalogWithCpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
