@@ -60,7 +60,7 @@ constexpr auto kArByte = ArabicText(" بايت");
 
 constexpr auto kArTitle = ArabicText("التقرير");
 constexpr auto kArPressKey = ArabicText("اضغط أي مفتاح للمتابعة");
-constexpr auto kArFileName = ArabicText("اسم الملف  :");
+constexpr auto kArFileName = ArabicText("اسم الملف :");
 constexpr auto kArReportTitle = ArabicText(" التقرير ");
 
 constexpr std::string_view kSaveArea = "SaveReport";
@@ -99,7 +99,9 @@ void ShowWriteError(uint16_t code) {
 }
 
 void SaveReportFile(const std::array<std::string, kReportLines>& lines) {
-  int offset = 0;
+  // The Arabic window is drawn in 12-pixel cells: a shorter line keeps it inside the
+  // saved rectangle.
+  int offset = 0, blanks = 25;
   if (EnglishMode) {
     MsgText = "File name  :";
     MsgTitle = " Report ";
@@ -107,10 +109,11 @@ void SaveReportFile(const std::array<std::string, kReportLines>& lines) {
     MsgText = kArFileName.str();
     MsgTitle = kArReportTitle.str();
     offset = 100;
+    blanks = 23;
   }
   UseDialogFont();
   SaveArea(90, 210, 550, 290, kSaveArea);
-  MessageWindow(MsgText + SpaceText(25), MsgTitle);
+  MessageWindow(MsgText + SpaceText(static_cast<int16_t>(blanks)), MsgTitle);
   ArabicMode = false;
   do {
     SetColor(1);
