@@ -97,3 +97,12 @@ void CloseCatalogFiles() {
   }
   IoStatus = static_cast<int16_t>(result);
 }
+
+uint16_t RecoverCatalog() {
+  if (platform::FileExists(kDataFileName) || !platform::FileExists(kTempDataFileName)) return 0;
+  // The index goes first: the new data file must never be paired with the old index.
+  if (platform::FileExists(kTempIndexFileName))
+    if (uint16_t code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName)) return code;
+  if (uint16_t code = platform::RenameFile(kTempDataFileName, kDataFileName)) return code;
+  return platform::FlushStartDirectory();
+}

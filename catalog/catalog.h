@@ -40,3 +40,9 @@ int32_t FindDisk(const DiskRecord& key, bool wantDeleted);
 void WriteDiskRecord(int32_t n);
 // Closes IndexFile and DataFile; IoStatus := the result.
 void CloseCatalogFiles();
+
+// Finishes a compaction stopped after it deleted the data file (its commit point): when the
+// data file is missing and the temporary data file exists, the temporary index (when there
+// is one) replaces the index, then the temporary data file becomes the data file. Nothing to
+// do costs a few look-ups. Answers 0 or the code of the rename that failed (nothing shown).
+uint16_t RecoverCatalog();
