@@ -1,8 +1,10 @@
 #include "report/statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "catalog/catalog.h"
 #include "ui/boxes.h"
@@ -28,11 +30,24 @@ namespace {
 
 constexpr auto kArCreating = ArabicText("جاري إعداد التقرير..");
 
-// The counts of one pass, wide enough that no catalog can overflow them.
+// The counts of one pass, wide enough that no catalog can overflow them. File records are
+// tallied by their attribute byte; the counts of each bit come from the tally at the end.
 struct Tally {
   uint64_t disks = 0;
   double sizeSum = 0, freeSum = 0;
-  int64_t files = 0, archive = 0, system = 0, readOnly = 0, hidden = 0, directories = 0;
+  std::array<int64_t, 256> byAttributes{};
+
+  int64_t Files() const {
+    int64_t n = 0;
+    for (int64_t c : byAttributes) n += c;
+    return n;
+  }
+  int64_t WithBit(uint8_t bit) const {
+    int64_t n = 0;
+    for (size_t a = 0; a < byAttributes.size(); ++a)
+      if ((a & bit) != 0) n += byAttributes[a];
+    return n;
+  }
 };
 
 int32_t Saturated(int64_t v) {
@@ -52,12 +67,12 @@ int32_t Thousands(double sum) {
 
 void Publish(const Tally& t) {
   DiskCount = static_cast<uint32_t>(std::min<uint64_t>(t.disks, UINT32_MAX));
-  FileCount = Saturated(t.files);
-  ArchiveCount = Saturated(t.archive);
-  SystemCount = Saturated(t.system);
-  ReadOnlyCount = Saturated(t.readOnly);
-  HiddenCount = Saturated(t.hidden);
-  DirectoryCount = Saturated(t.directories);
+  FileCount = Saturated(t.Files());
+  ArchiveCount = Saturated(t.WithBit(kAttrArchive));
+  SystemCount = Saturated(t.WithBit(kAttrSystem));
+  ReadOnlyCount = Saturated(t.WithBit(kAttrReadOnly));
+  HiddenCount = Saturated(t.WithBit(kAttrHidden));
+  DirectoryCount = Saturated(t.WithBit(kAttrDirectory));
   TotalK = Thousands(t.sizeSum);
   FreeK = Thousands(t.freeSum);
   UsedK = Saturated(int64_t{TotalK} - FreeK);
@@ -70,15 +85,15 @@ uint16_t CountRun(int32_t first, int32_t afterLast, Tally& t) {
   if (DataFile.Position() != first) {
     if (const uint16_t code = DataFile.Seek(first)) return code;
   }
-  for (int32_t n = first; n < afterLast; ++n) {
-    if (const uint16_t code = DataFile.Read(FileBuffer.bytes)) return code;
-    const uint8_t a = FileBuffer.attributes();
-    ++t.files;
-    t.archive += (a & kAttrArchive) != 0;
-    t.directories += (a & kAttrDirectory) != 0;
-    t.hidden += (a & kAttrHidden) != 0;
-    t.readOnly += (a & kAttrReadOnly) != 0;
-    t.system += (a & kAttrSystem) != 0;
+  // Whole blocks of the read-ahead at a time; the last record read stays in FileBuffer.
+  for (int32_t left = afterLast - first; left > 0;) {
+    std::span<const uint8_t> block;
+    if (const uint16_t code = DataFile.ReadBlock(left, block)) return code;
+    const size_t n = block.size() / FileRecord::kSize;
+    for (size_t at = FileRecord::kAttributes; at < block.size(); at += FileRecord::kSize)
+      ++t.byAttributes[block[at]];
+    std::copy_n(block.end() - FileRecord::kSize, FileRecord::kSize, FileBuffer.bytes.begin());
+    left -= static_cast<int32_t>(n);
   }
   return 0;
 }
