@@ -216,16 +216,18 @@ TEST_F(ReportTest, ReportScreenInBothLanguages) {
   struct Case {
     const char* settings;
     const char* keys;  // Report/Report
+    const char* end;   // what ends the report
     const char* shot;
     int linesFrom, linesTo;  // where the figure lines' ink lies
   };
-  const Case cases[] = {{kEnglish, "type rr\n", "report-english.png", 60, 400},
-                        {kArabic, "type ju\n", "report-arabic.png", 130, 595}};
+  const Case cases[] = {{kEnglish, "type rr\n", "key Enter\n", "report-english.png", 60, 400},
+                        {kArabic, "type ju\n", "click 320 240\n", "report-arabic.png", 130, 595}};
   BuildCatalog();
   for (const Case& c : cases) {
     WriteFile("Quorvel.INI", c.settings);
-    // The key that ends the report opens the File menu; Esc leaves it.
-    Outcome r = Run(std::string(c.keys) + "shot report.png\nkey Enter\nshot after.png\nkey Esc\n");
+    // A key that ends the report is the menu bar's (Enter opens the Report menu again).
+    Outcome r =
+        Run(std::string(c.keys) + "shot report.png\n" + c.end + "shot after.png\nkey Esc\n");
     ASSERT_EQ(r.code, 0) << r.err;
     const Picture p = Shot("report.png");
     EXPECT_EQ(p.At(25, 425), 7) << c.shot << ": the panel";
@@ -237,6 +239,15 @@ TEST_F(ReportTest, ReportScreenInBothLanguages) {
     EXPECT_EQ(Ink(Shot("after.png"), 4, 32, 390, 605, 412), 0) << c.shot << ": left for the menu";
     KeepShot("report.png", c.shot);
   }
+}
+
+// A printer that fails is reported when the job ends.
+TEST_F(ReportTest, PrinterFailureIsShown) {
+  WriteFile("Quorvel.idx", "");
+  WriteFile("Quorvel.dat", "");
+  Outcome r = Script("type rp\nshot box.png\nkey Enter\nkey Alt+X\n", "--printer '|exit 3'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_GT(Ink(Shot("box.png"), 0, 230, 205, 410, 230), 50) << "the message line";
 }
 
 // The Arabic prompt puts back the whole screen under its window.
