@@ -74,6 +74,9 @@ struct StatisticsCase {
   Figures want;
 };
 
+// Named after the case, so the test list stays readable.
+void PrintTo(const StatisticsCase& c, std::ostream* os) { *os << c.name; }
+
 const StatisticsCase kCases[] = {
     // Deleted (1) and superseded (2) diskettes count only in the library size; a record
     // counts under each of its bits, a directory as a file too.
