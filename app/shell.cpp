@@ -15,6 +15,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "report/report.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
 #include "ui/desktop.h"
@@ -143,6 +144,9 @@ bool Dispatch(uint8_t menu, uint8_t item) {
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
     if (menu == 1 && item == 5) EraseDeletedDisks();
+    if (menu == 3 && item == 1) ShowReport();
+    if (menu == 3 && item == 2) OutputReport(kReportToPrinter);
+    if (menu == 3 && item == 3) OutputReport(kReportToFile);
     if (menu == 4 && item == 1) MenuStyleDialog();
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
     if (menu == 5 && item == 2) AboutBox(0);
