@@ -81,7 +81,8 @@ bool ParseLine(std::string_view raw, ScriptCommand& c, std::string& error) {
   if (cmd == "key") {
     if (w.size() < 2 || w.size() > 3) return error = "key NAME [N]", false;
     auto k = StrokeOfKeyName(w[1]);
-    if (!k) return error = "unknown key name '" + w[1] + "'", false;
+    if (!k)
+      return error = "unknown key name '" + w[1] + "'; the names are " + KeyNamesText(), false;
     uint64_t times = 1;
     if (w.size() == 3 && !ToUnsigned(w[2], 1, 10000, times))
       return error = "key count must be 1..10000", false;
