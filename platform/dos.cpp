@@ -38,9 +38,8 @@ struct Fingerprint {
 std::optional<Fingerprint> FingerprintOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return Fingerprint{st.st_dev,          st.st_ino,
-                     st.st_size,         st.st_mtim.tv_sec,
-                     st.st_mtim.tv_nsec, S_ISBLK(st.st_mode)};
+  return Fingerprint{st.st_dev,         st.st_ino,          st.st_size,
+                     st.st_mtim.tv_sec, st.st_mtim.tv_nsec, S_ISBLK(st.st_mode)};
 }
 
 struct Drive {

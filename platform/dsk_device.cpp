@@ -144,8 +144,9 @@ struct Out {
   std::vector<uint8_t> buffer;
   bool ok = true;
   void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    buffer.insert(buffer.end(), b, b + n);
+    const size_t at = buffer.size();
+    buffer.resize(at + n);
+    std::memcpy(buffer.data() + at, p, n);
     if (buffer.size() >= 65536) Flush();
   }
   void U8(uint8_t v) { Bytes(&v, 1); }

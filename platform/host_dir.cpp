@@ -274,13 +274,22 @@ std::vector<std::string> MakeShortNames(const std::vector<std::string>& hostName
     std::string basis = ShortChars(name.substr(0, dot), 6);
     const std::string ext =
         dot == std::string_view::npos ? std::string() : ShortChars(name.substr(dot + 1), 3);
-    if (basis.empty()) basis = "_";
-    unsigned& n = nextNumber[basis + "." + ext];
+    if (basis.empty()) basis.push_back('_');
+    // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string.
+    std::string key = basis;
+    key += '.';
+    key += ext;
+    unsigned& n = nextNumber[key];
     for (;;) {
       ++n;
-      const std::string tail = "~" + std::to_string(n);
-      std::string candidate = basis.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-      if (!ext.empty()) candidate += "." + ext;
+      std::string tail(1, '~');
+      tail += std::to_string(n);
+      std::string candidate = basis.substr(0, 8 - std::min<size_t>(tail.size(), 7));
+      candidate += tail;
+      if (!ext.empty()) {
+        candidate += '.';
+        candidate += ext;
+      }
       if (taken.insert(candidate).second) {
         out[i] = std::move(candidate);
         break;

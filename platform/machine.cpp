@@ -84,8 +84,10 @@ int StartMachine(const Options& options) {
   Machine& m = M();
   m.options = options;
   TheHeap().SetBudget(options.heap);
-  if (options.clock) TheClock() = Clock::Virtual(*options.clock);
-  else if (!options.script.empty()) TheClock() = Clock::Virtual(kScriptClockStart);
+  if (options.clock)
+    TheClock() = Clock::Virtual(*options.clock);
+  else if (!options.script.empty())
+    TheClock() = Clock::Virtual(kScriptClockStart);
   if (!options.dataDir.empty()) SetDataDirectory(options.dataDir);
   UnloadStrokeFonts();
 
@@ -105,7 +107,8 @@ int StartMachine(const Options& options) {
     m.backend = MakeHeadlessBackend();
     // Without a script a headless machine has no input at all: it behaves like a script
     // that is already used up.
-    if (options.script.empty()) m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
+    if (options.script.empty())
+      m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
   } else {
     m.backend = MakeWindowBackend(options, error);
     if (!m.backend) {
@@ -192,8 +195,10 @@ uint8_t& BiosKeyboardFlags() {
 
 void PressKey(KeyStroke k) {
   if (BiosKeyboardFlags() & kCapsLockFlag) {
-    if (k.ascii >= 'a' && k.ascii <= 'z') k.ascii = static_cast<uint8_t>(k.ascii - 32);
-    else if (k.ascii >= 'A' && k.ascii <= 'Z') k.ascii = static_cast<uint8_t>(k.ascii + 32);
+    if (k.ascii >= 'a' && k.ascii <= 'z')
+      k.ascii = static_cast<uint8_t>(k.ascii - 32);
+    else if (k.ascii >= 'A' && k.ascii <= 'Z')
+      k.ascii = static_cast<uint8_t>(k.ascii + 32);
   }
   TheKeyBuffer().Push(k);
 }
