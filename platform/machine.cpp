@@ -85,8 +85,10 @@ int StartMachine(const Options& options) {
   Machine& m = M();
   m.options = options;
   TheHeap().SetBudget(options.heap);
-  if (options.clock) TheClock() = Clock::Virtual(*options.clock);
-  else if (!options.script.empty()) TheClock() = Clock::Virtual(kScriptClockStart);
+  if (options.clock)
+    TheClock() = Clock::Virtual(*options.clock);
+  else if (!options.script.empty())
+    TheClock() = Clock::Virtual(kScriptClockStart);
   if (!options.dataDir.empty()) SetDataDirectory(options.dataDir);
   UnloadStrokeFonts();
 
@@ -210,8 +212,10 @@ uint8_t& BiosKeyboardFlags() {
 
 void PressKey(KeyStroke k) {
   if (BiosKeyboardFlags() & kCapsLockFlag) {
-    if (k.ascii >= 'a' && k.ascii <= 'z') k.ascii = static_cast<uint8_t>(k.ascii - 32);
-    else if (k.ascii >= 'A' && k.ascii <= 'Z') k.ascii = static_cast<uint8_t>(k.ascii + 32);
+    if (k.ascii >= 'a' && k.ascii <= 'z')
+      k.ascii = static_cast<uint8_t>(k.ascii - 32);
+    else if (k.ascii >= 'A' && k.ascii <= 'Z')
+      k.ascii = static_cast<uint8_t>(k.ascii + 32);
   }
   TheKeyBuffer().Push(k);
 }

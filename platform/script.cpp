@@ -41,10 +41,14 @@ bool ParseButtons(const std::vector<std::string>& w, size_t at, uint16_t& button
     return true;
   }
   if (w.size() > at + 1) return false;
-  if (w[at] == "left") buttons = 1;
-  else if (w[at] == "right") buttons = 2;
-  else if (w[at] == "both") buttons = 3;
-  else return false;
+  if (w[at] == "left")
+    buttons = 1;
+  else if (w[at] == "right")
+    buttons = 2;
+  else if (w[at] == "both")
+    buttons = 3;
+  else
+    return false;
   return true;
 }
 
@@ -215,8 +219,10 @@ void ScriptFeeder::Take(const ScriptCommand& c) {
       TheMouseHardware().y = c.y;
       break;
     case K::Caps:
-      if (c.on) BiosKeyboardFlags() |= kCapsLockFlag;
-      else BiosKeyboardFlags() &= static_cast<uint8_t>(~kCapsLockFlag);
+      if (c.on)
+        BiosKeyboardFlags() |= kCapsLockFlag;
+      else
+        BiosKeyboardFlags() &= static_cast<uint8_t>(~kCapsLockFlag);
       break;
     case K::Insert:
       TheDiskettes().Insert(c.drive, c.source);
@@ -243,8 +249,10 @@ ScriptFeeder::Status ScriptFeeder::OnPoll() {
     if (keyPos_ < keys_.size()) {
       // One stroke at a time: the next goes in once the previous one has been read.
       if (TheKeyBuffer().Empty() && !ExtendedScanPending()) {
-        if (keysRaw_) TheKeyBuffer().Push(keys_[keyPos_]);
-        else PressKey(keys_[keyPos_]);
+        if (keysRaw_)
+          TheKeyBuffer().Push(keys_[keyPos_]);
+        else
+          PressKey(keys_[keyPos_]);
         ++keyPos_;
         pollsWithoutProgress_ = 0;
       }
