@@ -10,6 +10,7 @@
 #include "browse/compact.h"
 #include "catalog/catalog.h"
 #include "help/about.h"
+#include "help/help.h"
 #include "intake/addcheck.h"
 #include "intake/location.h"
 #include "platform/graph.h"
@@ -53,15 +54,16 @@ constexpr const char* kFarewell = "Thanks for using this program... Olvir";
 std::string_view EnglishMenu() { return kEnglishMenu; }
 std::string_view ArabicMenu() { return kArabicMenu; }
 
-const std::array<std::array<uint8_t, 20>, 2> HelpTopics = {{
-    {12, 16, 28, 33, 40, 47, 55, 60, 62, 71, 76, 83, 87, 91, 99, 102, 106, 111, 114, 118},
-    {14, 18, 28, 34, 43, 52, 58, 63, 65, 80, 86, 93, 97, 101, 106, 108, 113, 118, 120, 125},
-}};
-
 uint8_t MenuSlot(uint8_t menu, uint8_t item) {
   static constexpr std::array<uint8_t, 5> kFirst = {1, 8, 11, 15, 18};
   if (menu < 1 || menu > 5) return 0;
   return static_cast<uint8_t>(item + kFirst[menu - 1]);
+}
+
+uint8_t HelpTopicOf(uint8_t menu, uint8_t item) {
+  const uint8_t slot = MenuSlot(menu, item);
+  if (slot < 1 || slot > HelpTopics[0].size()) return 1;
+  return HelpTopics[EnglishMode ? 1 : 0][slot - 1];
 }
 
 // The start screen, drawn through the toolkit's DrawDesktop hook.
@@ -149,10 +151,12 @@ bool Dispatch(uint8_t menu, uint8_t item) {
     if (menu == 3 && item == 3) OutputReport(kReportToFile);
     if (menu == 4 && item == 1) MenuStyleDialog();
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
+    if (menu == 5 && item == 1) ShowHelp(1);
     if (menu == 5 && item == 2) AboutBox(0);
     // The catalog commands, search, reports and help join here as they are built.
   }
   if (LastKey == 31) SetLanguage(!EnglishMode);
+  if (LastKey == 59 && menu >= 1 && menu <= 5) ShowHelp(HelpTopicOf(menu, item));
   return (LastKey == 13 && menu == 1 && item == 6) || LastKey == 45;
 }
 
