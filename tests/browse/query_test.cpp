@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tests/browse/catalog_files.h"
 #include "tests/support/widget_screen.h"
 #include "util/globals.h"
+#include "util/text.h"
 
 namespace {
 
@@ -237,6 +240,92 @@ TEST(ContainsUpper, PlainSubstringAfterUpperCasing) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ContainsUpper(c.text, c.pattern), c.want) << c.text << " / " << c.pattern;
+}
+
+}  // namespace
+
+namespace {
+
+// File names compared where they lie, against the plain upper-cased substring test: every
+// place in the field, damaged length bytes, leftovers after the name, bytes from 0x80 on.
+TEST_F(QueryTest, FileNamesMatchAsPlainSubstrings) {
+  struct Case {
+    std::string field;  // length byte and up to 12 characters (then zeros)
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "ijk"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "K"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "abcdefgh.ijk"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "H.I"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "JKL"},
+      {"\x05"
+       "ABCDEFGH.IJK",
+       "EF"},
+      {"\x05"
+       "ABCDE\0\0READ",
+       "READ"},
+      {"\xc8"
+       "ABCDEFGH.IJK",
+       "IJK"},
+      {"\x03"
+       "a\x81\x82",
+       "\x81\x82"},
+      {"\x04"
+       "SSSQ",
+       "SSQ"},
+      {"\x02"
+       "aA",
+       "AA"},
+      {"\x01"
+       "z",
+       "Z"},
+      {"\x01"
+       "{",
+       "["},
+      {"\x03"
+       "x`y",
+       "X@Y"},
+      {"\x00"
+       "READ",
+       "READ"},
+      {"\x0c"
+       "README.TXTTX",
+       "txtt"},
+  };
+  std::vector<testcat::Disk> disks;
+  std::vector<FileRecord> files;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    FileRecord f = testcat::File("");
+    for (size_t b = 0; b < cases[i].field.size() && b < 13; ++b)
+      f.bytes[b] = static_cast<uint8_t>(cases[i].field[b]);
+    files.push_back(f);
+    disks.push_back({"D" + std::to_string(i), "", "", {"X"}});
+  }
+  auto records = testcat::WriteCatalog(disks);
+  {
+    std::ofstream data("Quorvel.dat", std::ios::binary);
+    for (const FileRecord& f : files) testcat::Append(data, f.bytes);
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SearchText = cases[i].text;
+    ASSERT_EQ(QueryDisks(QueryMatches), 0);
+    const std::string name = files[i].name();
+    const bool want = ContainsUpper(name, UpperText(cases[i].text));
+    const std::vector<std::string> found = Labels(DiskList);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "D" + std::to_string(i)), want ? 1 : 0)
+        << "case " << i << ": " << cases[i].text;
+  }
 }
 
 }  // namespace
