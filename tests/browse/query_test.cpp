@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,56 @@ TEST_F(QueryTest, FileNamesMatchAsPlainSubstrings) {
     const std::vector<std::string> found = Labels(DiskList);
     EXPECT_EQ(std::count(found.begin(), found.end(), "D" + std::to_string(i)), want ? 1 : 0)
         << "case " << i << ": " << cases[i].text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Crafted catalogs: random runs (reversed, negative, past the end of the data file),
+// deleted bytes, damaged length bytes and files cut inside a record. Every query ends, lists
+// each diskette at most once, counts what it lists and closes both files; every load ends
+// with at most the run's records.
+TEST_F(QueryTest, CraftedCatalogsEnd) {
+  std::mt19937 random(4401);
+  std::string enters;
+  for (int i = 0; i < 20000; ++i) enters += "key Enter\n";
+  support::WidgetScreen::Script(enters);  // answers every error box that comes
+  const std::vector<std::string> texts = {"A", "r", "*", "EA", "\x81", "ZZ", "."};
+  for (int round = 0; round < 300; ++round) {
+    const int records = static_cast<int>(random() % 30);
+    {
+      std::ofstream data("Quorvel.dat", std::ios::binary);
+      for (int i = 0; i < records * 22 + static_cast<int>(random() % 3) * 7; ++i)
+        data.put(static_cast<char>("AERr.*Z\x81\x0c\x05"[random() % 10]));
+      std::ofstream index("Quorvel.idx", std::ios::binary);
+      const int disks = static_cast<int>(random() % 12);
+      for (int d = 0; d < disks; ++d) {
+        DiskRecord r;
+        for (auto& b : r.bytes) b = static_cast<uint8_t>("AEr*\x81\x0c\x03"[random() % 7]);
+        r.setFirst(static_cast<int32_t>(random() % 40) - 5);
+        r.setAfterLast(random() % 9 == 0 ? INT32_MAX : static_cast<int32_t>(random() % 40) - 5);
+        r.setDeleted(static_cast<uint8_t>(random() % 4));
+        testcat::Append(index, r.bytes);
+      }
+      if (random() % 4 == 0) index.write("partial", 7);
+    }
+    SearchText = texts[random() % texts.size()];
+    for (uint8_t mode : {QueryMatches, QueryDeleted, QueryAnyDeleted}) {
+      const uint8_t result = QueryDisks(mode);
+      ASSERT_TRUE(result == 0 || result == 100) << int{result};
+      ASSERT_EQ(DiskListCount, DiskList.Count());
+      ASSERT_FALSE(IndexFile.IsOpen() || DataFile.IsOpen());
+      for (const ListNode* n = DiskList.Head; n; n = n->NextNode) {
+        DiskRecord disk;
+        DiskList.CopyOut(n, disk.bytes);
+        LoadDiskFiles(disk);
+        const int64_t run = int64_t{disk.afterLast()} - disk.first();
+        ASSERT_LE(static_cast<int64_t>(FileList.Count()), std::max<int64_t>(run, 0));
+        ASSERT_FALSE(DataFile.IsOpen());
+      }
+    }
   }
 }
 
