@@ -92,6 +92,7 @@ void BM_QueryNothing(benchmark::State& state) { RunQuery(state, QueryMatches, "#
 // A common word: many diskettes found through a file, the rest read to the end.
 void BM_QueryWord(benchmark::State& state) { RunQuery(state, QueryMatches, "READ"); }
 void BM_QueryAnyDeleted(benchmark::State& state) { RunQuery(state, QueryAnyDeleted, ""); }
+// A text longer than any name: the reading of every live run alone, with no comparison.
 void BM_QueryLong(benchmark::State& state) { RunQuery(state, QueryMatches, "ABCDEFGHIJKLM"); }
 BENCHMARK(BM_QueryLong)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
