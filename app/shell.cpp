@@ -8,6 +8,8 @@
 #include "app/settings.h"
 #include "arabic/font.h"
 #include "browse/compact.h"
+#include "browse/search.h"
+#include "browse/undelete.h"
 #include "catalog/catalog.h"
 #include "help/about.h"
 #include "help/help.h"
@@ -141,11 +143,16 @@ bool CatalogRecovered() {
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
   if (UsesCatalog(menu, item) && !CatalogRecovered()) return false;
-  if (LastKey == 13) {
+  // The key the menu bar ended on; a command leaves its own in LastKey.
+  const uint8_t key = LastKey;
+  if (key == 13) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
+    if (menu == 1 && item == 4) UndeleteDisk();
     if (menu == 1 && item == 5) EraseDeletedDisks();
+    if (menu == 2 && item == 1) SearchCatalog(false);
+    if (menu == 2 && item == 2) SearchCatalog(true);
     if (menu == 3 && item == 1) ShowReport();
     if (menu == 3 && item == 2) OutputReport(kReportToPrinter);
     if (menu == 3 && item == 3) OutputReport(kReportToFile);
@@ -153,11 +160,12 @@ bool Dispatch(uint8_t menu, uint8_t item) {
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
     if (menu == 5 && item == 1) ShowHelp(1);
     if (menu == 5 && item == 2) AboutBox(0);
-    // The catalog commands, search, reports and help join here as they are built.
   }
   if (LastKey == 31) SetLanguage(!EnglishMode);
   if (LastKey == 59 && menu >= 1 && menu <= 5) ShowHelp(HelpTopicOf(menu, item));
-  return (LastKey == 13 && menu == 1 && item == 6) || LastKey == 45;
+  if (key == 61) SearchCatalog(false);  // F3
+  if (key == 62) SearchCatalog(true);   // F4
+  return (key == 13 && menu == 1 && item == 6) || LastKey == 45;
 }
 
 [[noreturn]] void ShutDown() {
