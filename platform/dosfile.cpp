@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/drive_backend.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -669,6 +670,15 @@ int TextFile::Peek() {
     return -1;
   }
   return c;
+}
+
+uint16_t TextFile::GetFTime(uint32_t& stamp) const {
+  stamp = 0;
+  if (!IsOpen()) return dos::InvalidHandle;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return DosCodeOfErrno(errno, dos::ReadError);
+  stamp = PackedDosTime(st.st_mtime);
+  return dos::Ok;
 }
 
 bool TextFile::Eof() { return Peek() < 0; }

@@ -150,6 +150,9 @@ class TextFile {
   // blank, a line end or the end of the file. At the end of the file: 0 and no error; a token
   // that is no decimal number of 32 bits: 0 and 106.
   uint16_t ReadNumber(int32_t& value);
+  // The file's DOS modification stamp (packed date in the high half, time in the low half, as
+  // DOS function 5700h gives it): 0 done, 6 not open.
+  uint16_t GetFTime(uint32_t& stamp) const;
   // True at the end of the text (a file that is not open is at its end).
   bool Eof();
   // True at a line end or at the end of the text.
