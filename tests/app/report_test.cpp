@@ -146,6 +146,16 @@ TEST_F(ReportTest, PrintedReportEndsWithAFormFeed) {
   EXPECT_EQ(File("prn.txt"), ReportText(printed) + "\f");
 }
 
+// A diskette added after a report is in the next one.
+TEST_F(ReportTest, ReportAfterAddCheckCountsAgain) {
+  WriteFile("Quorvel.idx", "");
+  WriteFile("Quorvel.dat", "");
+  Outcome r = Run(SaveAs("before.txt") + kAddNew + SaveAs("after.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("before.txt"), ReportText(Expected{}));
+  EXPECT_NE(File("after.txt").find("Disk number        :  1\r\n"), std::string::npos);
+}
+
 TEST_F(ReportTest, EmptyIndexGivesZeros) {
   WriteFile("Quorvel.idx", "");
   WriteFile("Quorvel.dat", std::string(3 * 22, '\0'));

@@ -168,6 +168,7 @@ TEST_F(ReportTest, ReadFailureIsShownAndTriedAgainNextTime) {
   };
   const Case cases[] = {
       {"run beyond the data file", {{Disk(0, 3, 0, 0)}, {File(0x20)}}, true, 100},
+      {"run before the data file", {{Disk(-5, 1, 0, 0)}, {File(0x20)}}, true, 100},
       {"no catalog", {}, false, 2},
   };
   for (const Case& c : cases) {
