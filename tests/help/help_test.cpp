@@ -138,6 +138,30 @@ TEST_F(HelpTest, EmptyFileIsOneEmptyLine) {
   EXPECT_EQ(IoStatus, 0);
 }
 
+TEST_F(HelpTest, DamagedFileIsShownSafely) {
+  // Every byte value but Ctrl-Z in a scrambled order (lone CRs and LFs, NULs, codes outside
+  // the Arabic set), and very long lines, in both languages. A Ctrl-Z ends the text, as it
+  // ends a DOS text file.
+  std::string bytes;
+  for (int round = 0; round < 16; ++round)
+    for (int i = 0; i < 256; ++i)
+      if (const int b = (i * 37 + round) % 256; b != 0x1A) bytes += static_cast<char>(b);
+  bytes += std::string(5000, '\xDC') + "\r" + std::string(300, '<') + "\n\n";
+  for (bool english : {true, false}) {
+    Language(english);
+    Write({bytes});
+    Run(1, "key PgDn 3\nkey End\nkey Up\nkey Esc\n");
+    EXPECT_EQ(LastKey, 27);
+    EXPECT_EQ(IoStatus, 0);
+  }
+  Language(true);
+  auto lines = support::PatternLines(20, "LINE");
+  lines[10] = "\x1A" + lines[10];  // lines 1..10 remain
+  Write(lines);
+  const auto shots = Run(1, Steps({"key End"}) + "key Esc\n", 1);
+  EXPECT_EQ(support::TopShown(shots[0], 10), 8);
+}
+
 // The rightmost ink of a row of text in colour 4.
 int RightmostInk(const Picture& p, int row) {
   int right = -1;
