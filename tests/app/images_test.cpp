@@ -52,7 +52,8 @@ TEST_F(ImagesTest, CrashingImagesAreUnreadableDrives) {
   const auto corpus = std::filesystem::path(QUORVEL_TEST_FILES).parent_path() / "fuzz/image-corpus";
   std::string script;
   for (const char* name :
-       {"copyqm.cqm", "cpm-disk.dsk", "cpcemu.dsk", "edsk-shifted.dsk", "raw513.dsk", "ydsk.dsk"}) {
+       {"copyqm.cqm", "cpm-disk.dsk", "cpcemu.dsk", "edsk-shifted.dsk", "raw513.dsk", "ydsk.dsk",
+        "teledisk-overflow.td", "teledisk-signal.td"}) {
     std::filesystem::copy_file(corpus / name, dir_ / name);
     script += "insert A " + std::string(name) + "\n" + kAddAndReady + kErrorClosed;
   }
