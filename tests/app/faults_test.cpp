@@ -304,4 +304,31 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweep, ::testing::ValuesIn(kRows),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The settings written at the end, killed before each of their file operations: the file
+// holds the old settings or the new ones, never a part of them.
+class SettingsKill : public ProgramTest {};
+
+TEST_F(SettingsKill, OldOrNewSettingsSurvive) {
+  const std::string before = "0\r\n1\r\n", after = "0\r\n0\r\n";  // Alt+S: to Arabic
+  WriteFile("Quorvel.INI", before);
+  WriteScript("key Alt+S\nkey Alt+X\n");
+  const Outcome traced = Quorvel("--script s.txt", "QUORVEL_FAULT=trace");
+  ASSERT_EQ(traced.code, 0) << traced.err;
+  ASSERT_EQ(File("Quorvel.INI"), after);
+  std::vector<unsigned> points;
+  std::istringstream in(traced.err);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Quorvel.INI") != std::string::npos && line.find(" read ") == std::string::npos)
+      points.push_back(
+          static_cast<unsigned>(std::stoul(line.substr(line.find("operation ") + 10))));
+  ASSERT_GE(points.size(), 4u);  // create, write, flush, close, rename of the new file
+  for (const unsigned n : points) {
+    WriteFile("Quorvel.INI", before);
+    const Outcome r = Quorvel("--script s.txt", "QUORVEL_FAULT=kill:" + std::to_string(n));
+    EXPECT_EQ(r.code, 137) << n;
+    const std::string now = File("Quorvel.INI");
+    EXPECT_TRUE(now == before || now == after) << n << ": " << now;
+  }
+}
+
 }  // namespace

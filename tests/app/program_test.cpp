@@ -90,7 +90,8 @@ TEST_F(ProgramTest, ArabicFontThatCannotBeLoadedEndsTheProgramWithItsMessage) {
   };
   const Case cases[] = {
       {"--data-dir empty", "", 0, "Error while reading font file : 2 : File not found\n"},
-      {"--data-dir empty", "short.afn", 2559, "Error while reading font file : 100 : Disk read error\n"},
+      {"--data-dir empty", "short.afn", 2559,
+       "Error while reading font file : 100 : Disk read error\n"},
       {"--heap 2K", "", 0, "Not enough memory to load arabic font\n"},
   };
   for (const Case& c : cases) {
