@@ -351,4 +351,57 @@ TEST_F(AddCheckTest, ArabicInterfaceAddsADiskToo) {
   KeepShot("another.png", "addcheck-another-arabic.png");
 }
 
+// A data file lost under a kept index: the kept diskettes lose their runs (with a box), so
+// that none of them can claim the files of the next diskette stored.
+TEST_F(AddCheckTest, KeptIndexLosesItsRunsWhenANewDataFileStarts) {
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  std::filesystem::remove(dir_ / "Quorvel.dat");
+  const std::string other = (dir_ / "y.img").string();
+  fatimg::MakeFat(other, "-i 22223333 -n YDISK", 1440);
+  fatimg::HostFile((dir_ / "y.txt").string(), "y");
+  fatimg::Mtools("mcopy", other, fatimg::Quote((dir_ / "y.txt").string()) + " ::");
+  // The viewer, the form, the box about the emptied runs, no other diskette.
+  Outcome r =
+      Script(AddDisk() + "type o\nkey Esc\nkey Enter\nkey Enter\nshot box.png\nkey Enter\n" +
+                 "type n\nkey Alt+X\n",
+             "--drive A=" + fatimg::Quote(other));
+  ASSERT_EQ(r.code, 0) << r.err;
+  KeepShot("box.png", "addcheck-runs-emptied.png");
+  auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].label, "WORK");
+  EXPECT_EQ(index[0].first, 0);
+  EXPECT_EQ(index[0].afterLast, 0);
+  EXPECT_EQ(index[1].label, "YDISK");
+  EXPECT_EQ(index[1].first, 0);
+  EXPECT_EQ(index[1].afterLast, 1);
+  EXPECT_FALSE(Exists("Quorvel.Tmx"));
+  // WORK is checked again: its files are not YDISK's, so it is changed and stored anew.
+  r = Run(AddDisk() + CheckAccepted("type y"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_EQ(index[2].label, "WORK");
+  EXPECT_EQ(index[2].afterLast - index[2].first, 3);
+}
+
+// A catalog file that is a FIFO is refused at once with the box of a directory in its place
+// ("File acces denied"), not waited on.
+TEST_F(AddCheckTest, FifoIndexIsRefusedWithoutHanging) {
+  const auto index = dir_ / "Quorvel.idx";
+  const std::string script = AddDisk() + "type o\nshot denied.png\nkey Enter\nkey Alt+X\n";
+  std::filesystem::create_directory(index);
+  WriteScript(script);
+  ASSERT_EQ(Quorvel("--script s.txt --drive A=" + fatimg::Quote(image_)).code, 0);
+  const Picture directory = Shot("denied.png");
+  std::filesystem::remove(index);
+  ASSERT_EQ(std::system(("mkfifo " + fatimg::Quote(index.string())).c_str()), 0);
+  const Outcome r = Quorvel("--script s.txt --drive A=" + fatimg::Quote(image_), "timeout 60");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(index));
+  EXPECT_FALSE(Exists("Quorvel.dat"));
+  ASSERT_TRUE(directory.ok());
+  EXPECT_EQ(Shot("denied.png").index, directory.index);
+}
+
 }  // namespace
