@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/catalog_lock.h"
 #include "ui/boxes.h"
 #include "util/globals.h"
 
@@ -72,6 +73,7 @@ int32_t FindDisk(const DiskRecord& key, bool wantDeleted) {
 }
 
 void WriteDiskRecord(int32_t n) {
+  const CatalogWriteLock lock;
   uint16_t code = IndexFile.Open(kIndexFileName, platform::FileAccess::ReadWrite);
   if (code == platform::dos::FileNotFound) code = IndexFile.Create(kIndexFileName);
   if (code == 0) {
@@ -97,3 +99,34 @@ void CloseCatalogFiles() {
   }
   IoStatus = static_cast<int16_t>(result);
 }
+
+namespace {
+
+struct LockState {
+  platform::CatalogFileLock file;
+  unsigned depth = 0;
+  void (*waiting)() = nullptr;
+};
+
+LockState& Lock() {
+  static LockState state;
+  return state;
+}
+
+void EnterLock(platform::CatalogFileLock::Mode mode) {
+  LockState& s = Lock();
+  if (s.depth++ == 0) s.file.Take(kIndexFileName, mode, s.waiting);
+}
+
+void LeaveLock() {
+  LockState& s = Lock();
+  if (s.depth > 0 && --s.depth == 0) s.file.Release();
+}
+
+}  // namespace
+
+CatalogWriteLock::CatalogWriteLock() { EnterLock(platform::CatalogFileLock::Mode::Exclusive); }
+CatalogWriteLock::~CatalogWriteLock() { LeaveLock(); }
+CatalogReadLock::CatalogReadLock() { EnterLock(platform::CatalogFileLock::Mode::Shared); }
+CatalogReadLock::~CatalogReadLock() { LeaveLock(); }
+void SetCatalogWaitHook(void (*waiting)()) { Lock().waiting = waiting; }

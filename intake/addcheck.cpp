@@ -101,18 +101,6 @@ bool AskDrive() {
   return LastKey != 27;
 }
 
-// The next location on the shelf: the last character counted up ("" → "1", "A3" → "A4",
-// "9" → "10", "B" → "1").
-std::string NextLocation(std::string location) {
-  std::string last;
-  if (!location.empty()) {
-    last = location.substr(location.size() - 1);
-    location.pop_back();
-  }
-  location += NumberText(TextToNumber(last) + 1);
-  return location.substr(0, DiskRecord::kLocationCap);
-}
-
 // The DOS packed date and time of now.
 int32_t PackedNow() {
   uint16_t year = 1980;
@@ -159,6 +147,33 @@ bool EnsureDataFile() {
 
 }  // namespace
 
+std::string NextLocation(std::string location) {
+  std::string last;
+  if (!location.empty()) {
+    last = location.substr(location.size() - 1);
+    location.pop_back();
+  }
+  location += NumberText(TextToNumber(last) + 1);
+  return location.substr(0, DiskRecord::kLocationCap);
+}
+
+void ProposeNewDisk() {
+  CurrentDisk.setDescription(CurrentDisk.label());
+  CurrentDisk.setLocation(NextLocation(CurrentDisk.location()));
+}
+
+int32_t LookUpDisk() {
+  CurrentDiskNo = FindDisk(CurrentDisk, false);
+  if (CurrentDiskNo == 0) {
+    const int32_t n = FindDisk(CurrentDisk, true);
+    if (n > 0) {
+      CurrentDisk.setDeleted(2);
+      WriteDiskRecord(n);
+    }
+  }
+  return CurrentDiskNo;
+}
+
 uint8_t CompareFileList() {
   uint16_t code = DataFile.Open(kDataFileName, platform::FileAccess::Read);
   if (code == 0) code = DataFile.Seek(CurrentDisk.first());
@@ -191,6 +206,7 @@ uint8_t CompareFileList() {
 }
 
 void StoreDisk(uint8_t mode) {
+  const CatalogWriteLock lock;
   if (!EnsureDataFile()) return;
   if (mode != kStoreUnchanged) {
     FileList.Cursor = FileList.Head;
@@ -252,15 +268,7 @@ void AddCheckDisk() {
       Ask(kNoIdentity, kOk, kWarning);
       return;
     }
-    CurrentDiskNo = FindDisk(CurrentDisk, false);
-    if (CurrentDiskNo == 0) {
-      const int32_t n = FindDisk(CurrentDisk, true);
-      if (n > 0) {
-        CurrentDisk.setDeleted(2);
-        WriteDiskRecord(n);
-      }
-    }
-    if (CurrentDiskNo < 0) {
+    if (LookUpDisk() < 0) {
       IoStatus = static_cast<int16_t>(-CurrentDiskNo);
       ShowIoError();
       return;
@@ -283,13 +291,9 @@ void AddCheckDisk() {
       if (ReadDiskContents() != 0) return;
     }
     FileList.Cursor = FileList.Head;
-    if (mode == kStoreNew) CurrentDisk.setDescription(CurrentDisk.label());
+    if (mode == kStoreNew) ProposeNewDisk();
     DescriptionEdit = CurrentDisk.description();
     LocationEdit = CurrentDisk.location();
-    if (mode == kStoreNew) {
-      LocationEdit = NextLocation(LocationEdit);
-      CurrentDisk.setLocation(LocationEdit);
-    }
     ShowDiskContents(kContentsPlain);
     if (!DescriptorForm()) {
       CurrentDisk.setDescription(DescriptionEdit);
@@ -299,4 +303,43 @@ void AddCheckDisk() {
     FileList.Clear();
     if (Ask(kAnother, kYesNo, kAdd) != 1) return;
   }
+}
+
+CheckIn CheckInDisk(const CheckInOptions& options) {
+  if (!ReadDiskIdentity()) return CheckIn::Unreadable;
+  if (!CompleteDiskIdentity()) return CheckIn::NoIdentity;
+  // One diskette's look-up, comparison and store form one step for other programs on the
+  // same catalog: none can add the same diskette in between.
+  const CatalogWriteLock lock;
+  if (const int32_t n = LookUpDisk(); n < 0) {
+    IoStatus = static_cast<int16_t>(-n);
+    ShowIoError();
+    return CheckIn::CatalogError;
+  }
+  uint8_t mode = kStoreNew;
+  if (CurrentDiskNo > 0) {
+    if (ScanDiskContents() != 0) return CheckIn::ScanFailed;
+    const uint8_t r = CompareFileList();
+    CurrentDisk.setLabel(VolumeLabel);
+    if (r > 3) {
+      IoStatus = static_cast<int16_t>(r - 3);
+      ShowIoError();
+      FileList.Clear();
+      return CheckIn::CatalogError;
+    }
+    if (r == 2 && !options.update) {
+      FileList.Clear();
+      return CheckIn::NotUpdated;
+    }
+    mode = r;
+  } else {
+    if (ScanDiskContents() != 0) return CheckIn::ScanFailed;
+    ProposeNewDisk();
+    if (!options.location.empty()) CurrentDisk.setLocation(options.location);
+  }
+  FileList.Cursor = FileList.Head;
+  StoreDisk(mode);
+  FileList.Clear();
+  if (mode == kStoreNew) return CheckIn::Added;
+  return mode == kStoreUnchanged ? CheckIn::Unchanged : CheckIn::Updated;
 }
