@@ -130,3 +130,15 @@ CatalogWriteLock::~CatalogWriteLock() { LeaveLock(); }
 CatalogReadLock::CatalogReadLock() { EnterLock(platform::CatalogFileLock::Mode::Shared); }
 CatalogReadLock::~CatalogReadLock() { LeaveLock(); }
 void SetCatalogWaitHook(void (*waiting)()) { Lock().waiting = waiting; }
+
+uint16_t RecoverCatalog() {
+  if (platform::FileExists(kDataFileName) || !platform::FileExists(kTempDataFileName)) return 0;
+  // Another program on the same catalog may be finishing the same compaction.
+  const CatalogWriteLock lock;
+  if (platform::FileExists(kDataFileName) || !platform::FileExists(kTempDataFileName)) return 0;
+  // The index goes first: the new data file must never be paired with the old index.
+  if (platform::FileExists(kTempIndexFileName))
+    if (uint16_t code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName)) return code;
+  if (uint16_t code = platform::RenameFile(kTempDataFileName, kDataFileName)) return code;
+  return platform::FlushStartDirectory();
+}

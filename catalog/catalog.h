@@ -64,3 +64,9 @@ class CatalogReadLock {
 // Called once when a lock is still held by another program after one second (a message
 // that this one waits).
 void SetCatalogWaitHook(void (*waiting)());
+
+// Finishes a compaction stopped after it deleted the data file (its commit point): when the
+// data file is missing and the temporary data file exists, the temporary index (when there
+// is one) replaces the index, then the temporary data file becomes the data file. Nothing to
+// do costs a few look-ups. Answers 0 or the code of the rename that failed (nothing shown).
+uint16_t RecoverCatalog();

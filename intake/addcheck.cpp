@@ -129,13 +129,13 @@ bool Failed(uint16_t code) {
   return true;
 }
 
-// Makes sure the data file exists: the temporary data file of an interrupted compaction
-// becomes the data file; otherwise a new catalog starts with the files that are missing (an
-// index that is still there is kept). False when the catalog cannot be written.
+// Makes sure the data file exists: an interrupted compaction is finished (its temporary
+// files become the catalog); otherwise a new catalog starts with the files that are missing
+// (an index that is still there is kept). False when the catalog cannot be written.
 bool EnsureDataFile() {
   if (platform::FileExists(kDataFileName)) return true;
   if (platform::FileExists(kTempDataFileName))
-    return platform::RenameFile(kTempDataFileName, kDataFileName) == 0;
+    return RecoverCatalog() == 0 && platform::FileExists(kDataFileName);
   platform::RecordFile data(FileRecord::kSize);
   if (Failed(data.Create(kDataFileName)) || Failed(data.Close())) return false;
   if (!platform::FileExists(kIndexFileName)) {

@@ -73,6 +73,10 @@ class RecordFile {
   // Reads the record at the position into record (RecordSize bytes) and moves on: 100 at the
   // end of the file, 103 not open.
   uint16_t Read(std::span<uint8_t> record);
+  // Reads up to maxRecords records from the position on without copying them: records views
+  // at least one whole record of the read-ahead (valid until the next call on this file) and
+  // the position moves past them. Codes as for Read.
+  uint16_t ReadBlock(int32_t maxRecords, std::span<const uint8_t>& records);
   // Writes the record at the position (at the end: appends) and moves on: 5 opened for
   // reading, 101 disk full or write error, 150 write-protected, 103 not open.
   uint16_t Write(std::span<const uint8_t> record);
@@ -93,6 +97,8 @@ class RecordFile {
  private:
   uint16_t OpenPath(const std::string& path, int flags, bool created);
   void Abandon();
+  // Makes the read-ahead hold the record at this byte offset (0, or the read's code).
+  uint16_t Cache(int64_t offset);
 
   uint16_t recordSize_;
   int fd_ = -1;
@@ -165,6 +171,11 @@ class TextFile {
 // Renames a file (DOS 56h): 2 no such file, 5 a file of the new name exists, 17 another
 // drive, and the codes of Open.
 uint16_t RenameFile(std::string_view from, std::string_view to);
+// Renames a file over another one, which it replaces in one step (the host's atomic rename):
+// 2 no such file, 5 the new name is a directory or access denied, and the codes of Open.
+uint16_t ReplaceFile(std::string_view from, std::string_view to);
+// Flushes the start directory's entries (names created, renamed or deleted) to the disk.
+uint16_t FlushStartDirectory();
 // Deletes a file: 2 no such file, 5 a directory or access denied.
 uint16_t DeleteFile(std::string_view name);
 // True when a file of that DOS name exists in the start directory.
