@@ -162,7 +162,7 @@ void AddArchive(Batch& b, const std::string& path, const std::string& shown,
   });
   if (!error.empty()) {
     if (members == 0) ++b.done;
-    Skip(b, shown, "unreadable", "not an archive that can be read: " + error);
+    Skip(b, shown, "unreadable", "the archive cannot be read: " + error);
   } else if (members == 0) {
     ++b.done;
     Skip(b, shown, "empty archive", "the archive holds no files");

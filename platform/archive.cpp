@@ -78,15 +78,11 @@ std::string ReadArchive(const std::string& path, ArchiveKind kind,
     ArchiveMember member;
     const char* name = archive_entry_pathname(entry);
     member.name = kind == ArchiveKind::Compressed ? StreamName(path) : (name ? name : "?");
-    bool failed = false;
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), chunk.data(), chunk.size());
       if (n == 0) break;
-      if (n < 0) {
-        member.error = ErrorOf(a.get());
-        failed = true;
-        break;
-      }
+      // A member that cannot be decompressed leaves the rest of the stream unusable.
+      if (n < 0) return member.name + ": " + ErrorOf(a.get());
       if (member.bytes.size() + static_cast<size_t>(n) > kMaxArchivedImage) {
         member.error = "larger than any diskette image";
         member.bytes.clear();
@@ -94,13 +90,6 @@ std::string ReadArchive(const std::string& path, ArchiveKind kind,
         break;
       }
       member.bytes.insert(member.bytes.end(), chunk.begin(), chunk.begin() + n);
-    }
-    if (failed) {
-      // A member that cannot be decompressed usually leaves the stream unusable after it.
-      member.bytes.clear();
-      take(std::move(member));
-      if (archive_read_data_skip(a.get()) != ARCHIVE_OK) return ErrorOf(a.get());
-      continue;
     }
     take(std::move(member));
   }

@@ -28,9 +28,10 @@ struct ArchiveMember {
   std::string error;           // why the member could not be read
 };
 
-// Hands every regular member of the archive, in archive order, to take. Answers the empty
-// text, or why the archive as a whole (or the rest of it, after a damaged member) cannot be
-// read; the members handed out before that stay handed out.
+// Hands every regular member of the archive, in archive order, to take (a member too large
+// for a diskette image comes with its error and no bytes). Answers the empty text, or why the
+// archive, or the rest of it from a damaged member on, cannot be read; the members handed out
+// before that stay handed out.
 std::string ReadArchive(const std::string& path, ArchiveKind kind,
                         const std::function<void(ArchiveMember&&)>& take);
 
