@@ -14,6 +14,7 @@
 #include "platform/options.h"
 #include "ui/boxes.h"
 #include "util/globals.h"
+#include "util/iomessage.h"
 #include "util/language.h"
 
 namespace cli {
@@ -343,5 +344,11 @@ int RunVerb(const std::vector<std::string>& argsIn) {
   }
   if (!StartWithoutScreen(args, why)) return Bad(why, verb->name);
   StartUpGlobals();
+  // A compaction stopped after its commit point is finished before anything reads the catalog.
+  if (const uint16_t code = RecoverCatalog(); code != 0) {
+    Complain("catalog: an interrupted compaction cannot be finished: " +
+             IoMessage(static_cast<uint8_t>(code & 0xFF)));
+    return kBad;
+  }
   return verb->run(args);
 }

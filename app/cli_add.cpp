@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/drives.h"
 #include "platform/host_inputs.h"
+#include "platform/paths.h"
 #include "util/globals.h"
 #include "util/iomessage.h"
 #include "util/text.h"
@@ -222,6 +223,16 @@ int RunAdd(const Args& args) {
     bool unreadable = false;  // a folder below a --recursive one that cannot be listed
   };
   std::vector<Item> items;
+  // A folder walked may hold the catalog itself: its files are no diskettes.
+  std::vector<std::string> catalogFiles;
+  for (const char* name : {kIndexFileName, kDataFileName, kTempIndexFileName, kTempDataFileName})
+    if (std::string host = platform::FindStartFile(name); !host.empty())
+      catalogFiles.push_back(platform::AbsoluteHostPath(host));
+  auto isCatalog = [&](const std::string& file) {
+    for (const std::string& c : catalogFiles)
+      if (platform::SameHostFile(file, c)) return true;
+    return false;
+  };
   for (size_t i = 0; i < args.positional.size(); ++i) {
     const std::string& path = args.positional[i];
     const std::string& given = i < args.given.size() ? args.given[i] : path;
@@ -236,7 +247,7 @@ int RunAdd(const Args& args) {
       };
       std::vector<std::string> unreadable;
       for (std::string& f : platform::FilesBelow(path, unreadable))
-        items.push_back({f, shown(f), platform::HostKind::File});
+        if (!isCatalog(f)) items.push_back({f, shown(f), platform::HostKind::File});
       for (std::string& d : unreadable)
         items.push_back({d, shown(d), platform::HostKind::Directory, true});
     } else {

@@ -70,6 +70,12 @@ bool EnterCatalogDirectory(const std::string& dir, std::string& error) {
   return false;
 }
 
+bool SameHostFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 double MonotonicSeconds() {

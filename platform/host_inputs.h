@@ -27,6 +27,9 @@ std::vector<std::string> FilesBelow(const std::string& dir, std::vector<std::str
 // with the reason, when it cannot be entered.
 bool EnterCatalogDirectory(const std::string& dir, std::string& error);
 
+// True when both paths name one existing file.
+bool SameHostFile(const std::string& a, const std::string& b);
+
 bool StderrIsTerminal();
 
 // Seconds on a monotonic clock.
