@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "catalog/record_list.h"
 #include "catalog/records.h"
@@ -38,6 +40,29 @@ uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record);
 int32_t FindDisk(const DiskRecord& key, bool wantDeleted);
 // Writes CurrentDisk as index record n (n >= 1), or appends it for n = 0.
 void WriteDiskRecord(int32_t n);
+// Writes a record as index record n (n >= 1), or appends it for n = 0, creating a missing
+// index; answers the code and shows nothing. Sets CatalogChanged.
+uint16_t WriteIndexRecord(int32_t n, const DiskRecord& record);
+
+// What one pass over the index answers for Add/Check about a diskette.
+struct DiskLookUp {
+  // RecordNumber of its live entry, 0 none, -code when the index cannot be opened or read
+  // (a read error is shown). When an update was interrupted after its new record went in,
+  // the diskette has several live records: the last is its entry.
+  int32_t live = 0;
+  // The earlier live records of it (RecordNumber and record), to be marked superseded.
+  std::vector<std::pair<int32_t, DiskRecord>> stale;
+  // RecordNumber of its first deleted record when it has no live one, else 0.
+  int32_t deleted = 0;
+};
+// Looks a diskette up as FindDisk does, live and, when there is no live record, deleted, in
+// one pass. CurrentDisk is left as the two look-ups in turn would leave it: the texts, run
+// and label of the entry found (the last live one), else of the first deleted one, else the
+// texts and run of the last record.
+DiskLookUp LookUpDisk(const DiskRecord& key);
+// Marks the stale records of a look-up superseded (their other bytes stay); errors are
+// shown.
+void SupersedeStale(const DiskLookUp& found);
 // Closes IndexFile and DataFile; IoStatus := the result.
 void CloseCatalogFiles();
 

@@ -72,6 +72,13 @@ const Texts kInformation{" Information ", kArInformation};
 const Texts kUnchanged{" No change in this disk has been occured ", kArUnchanged};
 const Texts kAnother{" Add another disk ", kArAnother};
 const Texts kAdd{" Add ", kArAdd};
+constexpr auto kArRunsEmptied = ArabicText(
+    " ملف البيانات في المكتبة كان مفقودا , الأقراص الموجودة فيها محفوظة بدون , قوائم ملفاتها: "
+    "افحصها مرة أخرى ");
+const Texts kRunsEmptied{
+    " The data file of the library was missing , The disks already in it are kept without , "
+    "their file lists: check them again ",
+    kArRunsEmptied};
 
 uint8_t Ask(const Texts& text, const Texts& buttons, const Texts& title) {
   return ChoiceBox(text.Get(), buttons.Get(), title.Get());
@@ -112,15 +119,6 @@ int32_t PackedNow() {
   return static_cast<int32_t>((date << 16) | time);
 }
 
-// Records in the index file (0 when it cannot be read).
-int32_t IndexRecords() {
-  platform::RecordFile index(DiskRecord::kSize);
-  if (index.Open(kIndexFileName, platform::FileAccess::Read) != 0) return 0;
-  const int32_t n = index.Size();
-  index.Close();
-  return n;
-}
-
 bool Failed(uint16_t code) {
   if (code == 0) return false;
   IoStatus = static_cast<int16_t>(code);
@@ -129,16 +127,54 @@ bool Failed(uint16_t code) {
   return true;
 }
 
+// Empties the runs of the records of an index kept without its data file, so that no record
+// points into the runs of the new data file: the index is written anew under the temporary
+// name and renamed over the old one. The user is told once. False when that failed (shown).
+bool EmptyKeptRuns() {
+  platform::RecordFile temp(DiskRecord::kSize);
+  if (Failed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return false;
+  bool emptied = false;
+  uint16_t code = temp.Create(kTempIndexFileName);
+  DiskRecord record;
+  while (code == 0 && !IndexFile.Eof()) {
+    code = IndexFile.Read(record.bytes);
+    if (code != 0) break;
+    if (record.first() != 0 || record.afterLast() != 0) {
+      record.setFirst(0);
+      record.setAfterLast(0);
+      emptied = true;
+    }
+    code = temp.Write(record.bytes);
+  }
+  if (code == 0) code = temp.Close();
+  if (code == 0) code = IndexFile.Close();
+  if (code == 0 && emptied) code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName);
+  if (temp.IsOpen()) temp.Close();
+  if (platform::FileExists(kTempIndexFileName)) platform::DeleteFile(kTempIndexFileName);
+  if (Failed(code)) return false;
+  CloseCatalogFiles();
+  if (emptied) {
+    CatalogChanged = true;
+    Ask(kRunsEmptied, kOk, kWarning);
+  }
+  return true;
+}
+
 // Makes sure the data file exists: an interrupted compaction is finished (its temporary
-// files become the catalog); otherwise a new catalog starts with the files that are missing
-// (an index that is still there is kept). False when the catalog cannot be written.
+// files become the catalog); otherwise a new catalog starts with the files that are missing (an
+// index that is still there is kept, its runs emptied). False when the catalog cannot be
+// written (shown).
 bool EnsureDataFile() {
   if (platform::FileExists(kDataFileName)) return true;
   if (platform::FileExists(kTempDataFileName))
     return RecoverCatalog() == 0 && platform::FileExists(kDataFileName);
+  // The index goes first: a new data file under runs that still point into it would make
+  // them read the next diskette's files.
+  const bool kept = platform::FileExists(kIndexFileName);
+  if (kept && !EmptyKeptRuns()) return false;
   platform::RecordFile data(FileRecord::kSize);
   if (Failed(data.Create(kDataFileName)) || Failed(data.Close())) return false;
-  if (!platform::FileExists(kIndexFileName)) {
+  if (!kept) {
     platform::RecordFile index(DiskRecord::kSize);
     if (Failed(index.Create(kIndexFileName)) || Failed(index.Close())) return false;
   }
@@ -162,29 +198,29 @@ void ProposeNewDisk() {
   CurrentDisk.setLocation(NextLocation(CurrentDisk.location()));
 }
 
-int32_t LookUpDisk() {
-  CurrentDiskNo = FindDisk(CurrentDisk, false);
-  if (CurrentDiskNo == 0) {
-    const int32_t n = FindDisk(CurrentDisk, true);
-    if (n > 0) {
-      CurrentDisk.setDeleted(2);
-      WriteDiskRecord(n);
-    }
+int32_t LookUpCurrentDisk() {
+  const DiskLookUp found = LookUpDisk(CurrentDisk);
+  CurrentDiskNo = found.live;
+  if (CurrentDiskNo > 0) SupersedeStale(found);
+  if (CurrentDiskNo == 0 && found.deleted > 0) {
+    CurrentDisk.setDeleted(2);
+    WriteDiskRecord(found.deleted);
   }
   return CurrentDiskNo;
 }
 
 uint8_t CompareFileList() {
   uint16_t code = DataFile.Open(kDataFileName, platform::FileAccess::Read);
-  if (code == 0) code = DataFile.Seek(CurrentDisk.first());
+  // An empty run is compared without a seek (its first may lie anywhere).
+  if (code == 0 && CurrentDisk.runLength() > 0) code = DataFile.Seek(CurrentDisk.first());
   if (code != 0) {
     CloseCatalogFiles();
     return static_cast<uint8_t>(3 + code);
   }
   FileList.Cursor = FileList.Head;
   uint8_t result = 1;
-  if (CurrentDisk.first() == CurrentDisk.afterLast() && FileList.Head != nullptr) result = 2;
-  while (result == 1 && DataFile.Position() < CurrentDisk.afterLast()) {
+  if (CurrentDisk.runLength() == 0 && FileList.Head != nullptr) result = 2;
+  for (int32_t left = CurrentDisk.runLength(); result == 1 && left > 0; --left) {
     const ListNode* node = FileList.Next();
     if (node == nullptr) {
       result = 2;
@@ -236,14 +272,12 @@ void StoreDisk(uint8_t mode) {
   } else {
     // The new entry goes in first and the old one is marked after it, so that the diskette
     // is never missing from the catalog; an append that failed leaves the old entry live.
-    const int32_t before = IndexRecords();
-    WriteDiskRecord(0);
-    if (IndexRecords() > before) {
-      const DiskRecord fresh = CurrentDisk;
-      CurrentDisk = superseded;
-      WriteDiskRecord(CurrentDiskNo);
-      CurrentDisk = fresh;
-    }
+    // Cut short between the two, both entries stay live: the next look-up takes the later
+    // one and marks the earlier superseded.
+    uint16_t code = WriteIndexRecord(0, CurrentDisk);
+    if (code == 0) code = WriteIndexRecord(CurrentDiskNo, superseded);
+    IoStatus = static_cast<int16_t>(code);
+    if (code != 0) ShowIoError();
   }
   CloseCatalogFiles();
   CatalogChanged = true;
@@ -268,7 +302,7 @@ void AddCheckDisk() {
       Ask(kNoIdentity, kOk, kWarning);
       return;
     }
-    if (LookUpDisk() < 0) {
+    if (LookUpCurrentDisk() < 0) {
       IoStatus = static_cast<int16_t>(-CurrentDiskNo);
       ShowIoError();
       return;
@@ -311,7 +345,7 @@ CheckIn CheckInDisk(const CheckInOptions& options) {
   // One diskette's look-up, comparison and store form one step for other programs on the
   // same catalog: none can add the same diskette in between.
   const CatalogWriteLock lock;
-  if (const int32_t n = LookUpDisk(); n < 0) {
+  if (const int32_t n = LookUpCurrentDisk(); n < 0) {
     IoStatus = static_cast<int16_t>(-n);
     ShowIoError();
     return CheckIn::CatalogError;

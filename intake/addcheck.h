@@ -20,10 +20,11 @@ uint8_t CompareFileList();
 void StoreDisk(uint8_t mode);
 
 // The look-up of Add/Check for the diskette in CurrentDisk: CurrentDiskNo := the RecordNumber
-// of its live index record (0 none, -code an I/O error, not shown here). When it has none, a
-// deleted entry of it is marked superseded: the diskette is added afresh and that entry can no
-// longer be undeleted. Answers CurrentDiskNo.
-int32_t LookUpDisk();
+// of its live index record (0 none, -code an I/O error, not shown here); earlier live entries
+// of it are marked superseded. When it has none, a deleted entry of it is marked superseded:
+// the diskette is added afresh and that entry can no longer be undeleted. Answers
+// CurrentDiskNo.
+int32_t LookUpCurrentDisk();
 // The next location on the shelf: the last character counted up ("" -> "1", "A3" -> "A4",
 // "9" -> "10", "B" -> "1"), at most 8 characters.
 std::string NextLocation(std::string location);

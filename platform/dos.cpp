@@ -9,17 +9,17 @@
 #include <utility>
 
 #include "platform/drives.h"
-#include "platform/dsk_device.h"
 #include "platform/fat.h"
 #include "platform/host_dir.h"
+#include "platform/image_device.h"
 
 namespace platform {
 namespace {
 
 // The longest current directory DOS keeps, after "X:\".
 constexpr size_t kMaxPath = 63;
-// DOS reports at most 65535 clusters of 32 KiB.
-constexpr uint64_t kMaxDosBytes = 65535ull * 32768ull;
+// Sizes are signed 32-bit numbers: a larger drive shows the largest of them.
+constexpr uint64_t kMaxDosBytes = 0x7FFFFFFF;
 // Directories kept in memory per diskette before the oldest are read again.
 constexpr size_t kMaxCachedListings = 512;
 constexpr uint8_t kStartDrive = 2;  // C:
@@ -38,9 +38,8 @@ struct Fingerprint {
 std::optional<Fingerprint> FingerprintOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return Fingerprint{st.st_dev,          st.st_ino,
-                     st.st_size,         st.st_mtim.tv_sec,
-                     st.st_mtim.tv_nsec, S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)};
+  return Fingerprint{st.st_dev,         st.st_ino,          st.st_size,
+                     st.st_mtim.tv_sec, st.st_mtim.tv_nsec, S_ISBLK(st.st_mode)};
 }
 
 struct Drive {
@@ -112,7 +111,7 @@ uint16_t Open(uint8_t index, Drive& d) {
     struct stat st {};
     if (::stat(src->path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       d.backend = OpenHostDirectory(src->path, error);
-    } else if (auto device = OpenDskDevice(src->path, src->readOnly, error)) {
+    } else if (auto device = OpenImageDevice(src->path, src->readOnly, error)) {
       d.backend = std::make_unique<FatBackend>(std::move(device));
     }
   }

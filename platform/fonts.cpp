@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -240,13 +239,13 @@ std::array<FontSlot, 5>& FontSlots() {
 }
 
 std::optional<StrokeFont> ReadFontFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  // Only an ordinary file is read (a FIFO would never end).
+  ReadOnlyFile file;
+  if (file.Open(path) != 0) return std::nullopt;
   std::vector<uint8_t> bytes;
-  std::array<char, 4096> buf{};
-  while (file.read(buf.data(), buf.size()) || file.gcount() > 0) {
-    const auto n = static_cast<size_t>(file.gcount());
-    for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(buf[i]));
+  std::array<uint8_t, 1> byte{};
+  while (file.Read(byte) == 0) {
+    bytes.push_back(byte[0]);
     if (bytes.size() > kMaxFontFile) return std::nullopt;
   }
   return StrokeFont::Parse(bytes);

@@ -37,6 +37,7 @@ struct Machine {
   bool pendingScan = false;
   uint8_t scan = 0;
   int cursorLevel = -1;
+  bool noInput = false;  // headless without a script: the first wait ends the run
 };
 
 Machine& M() {
@@ -84,11 +85,25 @@ int StartMachine(const Options& options) {
   Machine& m = M();
   m.options = options;
   TheHeap().SetBudget(options.heap);
-  if (options.clock) TheClock() = Clock::Virtual(*options.clock);
-  else if (!options.script.empty()) TheClock() = Clock::Virtual(kScriptClockStart);
+  if (options.clock)
+    TheClock() = Clock::Virtual(*options.clock);
+  else if (!options.script.empty())
+    TheClock() = Clock::Virtual(kScriptClockStart);
   if (!options.dataDir.empty()) SetDataDirectory(options.dataDir);
   UnloadStrokeFonts();
 
+  // A diskette named on the command line must be there: a mistyped image or a drive that is
+  // not plugged in is a bad command line, not an empty drive found later.
+  for (const auto& [drive, source] : options.drives) {
+    std::error_code missing;
+    if (!std::filesystem::exists(source.path, missing)) {
+      std::fprintf(stderr,
+                   "quorvel: --drive %c=%s%s: no such file, directory or device\n"
+                   "Try 'quorvel --help' for more information.\n",
+                   drive, source.readOnly ? "ro:" : "", source.path.c_str());
+      return 2;
+    }
+  }
   bool haveA = false;
   for (const auto& [drive, source] : options.drives) {
     TheDiskettes().Stack(drive, source);
@@ -105,7 +120,10 @@ int StartMachine(const Options& options) {
     m.backend = MakeHeadlessBackend();
     // Without a script a headless machine has no input at all: it behaves like a script
     // that is already used up.
-    if (options.script.empty()) m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
+    if (options.script.empty()) {
+      m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
+      m.noInput = true;
+    }
   } else {
     m.backend = MakeWindowBackend(options, error);
     if (!m.backend) {
@@ -133,6 +151,7 @@ bool UseScriptText(std::string_view script, std::string& error) {
     if (!TheClock().IsVirtual()) TheClock() = Clock::Virtual(kScriptClockStart);
   }
   m.feeder = std::make_unique<ScriptFeeder>(std::move(commands));
+  m.noInput = false;
   return true;
 }
 
@@ -157,7 +176,8 @@ void InputPoll(PollKind) {
       case ScriptFeeder::Status::Waiting:
         break;
       case ScriptFeeder::Status::Ended:
-        ScriptOver("script ended while the program waits for input");
+        ScriptOver(m.noInput ? "no input: --headless without --script ends at the first wait"
+                             : "script ended while the program waits for input");
       case ScriptFeeder::Status::Stalled: {
         const ScriptCommand* c = m.feeder->Current();
         ScriptOver("script stalled: the program does not take the input of line " +
@@ -192,8 +212,10 @@ uint8_t& BiosKeyboardFlags() {
 
 void PressKey(KeyStroke k) {
   if (BiosKeyboardFlags() & kCapsLockFlag) {
-    if (k.ascii >= 'a' && k.ascii <= 'z') k.ascii = static_cast<uint8_t>(k.ascii - 32);
-    else if (k.ascii >= 'A' && k.ascii <= 'Z') k.ascii = static_cast<uint8_t>(k.ascii + 32);
+    if (k.ascii >= 'a' && k.ascii <= 'z')
+      k.ascii = static_cast<uint8_t>(k.ascii - 32);
+    else if (k.ascii >= 'A' && k.ascii <= 'Z')
+      k.ascii = static_cast<uint8_t>(k.ascii + 32);
   }
   TheKeyBuffer().Push(k);
 }

@@ -26,38 +26,70 @@ uint8_t SetOneScan(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10)
     return static_cast<uint8_t>(59 + (sc - SDL_SCANCODE_F1));
   switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return 1;
-    case SDL_SCANCODE_MINUS: return 12;
-    case SDL_SCANCODE_EQUALS: return 13;
-    case SDL_SCANCODE_BACKSPACE: return 14;
-    case SDL_SCANCODE_TAB: return 15;
-    case SDL_SCANCODE_LEFTBRACKET: return 26;
-    case SDL_SCANCODE_RIGHTBRACKET: return 27;
-    case SDL_SCANCODE_RETURN: return 28;
-    case SDL_SCANCODE_SEMICOLON: return 39;
-    case SDL_SCANCODE_APOSTROPHE: return 40;
-    case SDL_SCANCODE_GRAVE: return 41;
-    case SDL_SCANCODE_BACKSLASH: return 43;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 43;
-    case SDL_SCANCODE_COMMA: return 51;
-    case SDL_SCANCODE_PERIOD: return 52;
-    case SDL_SCANCODE_SLASH: return 53;
-    case SDL_SCANCODE_SPACE: return 57;
-    case SDL_SCANCODE_F11: return 87;
-    case SDL_SCANCODE_F12: return 88;
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
-    case SDL_SCANCODE_KP_ENTER: return 28;
-    case SDL_SCANCODE_KP_DIVIDE: return 53;
-    default: return 0;
+    case SDL_SCANCODE_ESCAPE:
+      return 1;
+    case SDL_SCANCODE_MINUS:
+      return 12;
+    case SDL_SCANCODE_EQUALS:
+      return 13;
+    case SDL_SCANCODE_BACKSPACE:
+      return 14;
+    case SDL_SCANCODE_TAB:
+      return 15;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 26;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 27;
+    case SDL_SCANCODE_RETURN:
+      return 28;
+    case SDL_SCANCODE_SEMICOLON:
+      return 39;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 40;
+    case SDL_SCANCODE_GRAVE:
+      return 41;
+    case SDL_SCANCODE_BACKSLASH:
+      return 43;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return 43;
+    case SDL_SCANCODE_COMMA:
+      return 51;
+    case SDL_SCANCODE_PERIOD:
+      return 52;
+    case SDL_SCANCODE_SLASH:
+      return 53;
+    case SDL_SCANCODE_SPACE:
+      return 57;
+    case SDL_SCANCODE_F11:
+      return 87;
+    case SDL_SCANCODE_F12:
+      return 88;
+    case SDL_SCANCODE_HOME:
+      return 71;
+    case SDL_SCANCODE_UP:
+      return 72;
+    case SDL_SCANCODE_PAGEUP:
+      return 73;
+    case SDL_SCANCODE_LEFT:
+      return 75;
+    case SDL_SCANCODE_RIGHT:
+      return 77;
+    case SDL_SCANCODE_END:
+      return 79;
+    case SDL_SCANCODE_DOWN:
+      return 80;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 81;
+    case SDL_SCANCODE_INSERT:
+      return 82;
+    case SDL_SCANCODE_DELETE:
+      return 83;
+    case SDL_SCANCODE_KP_ENTER:
+      return 28;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return 53;
+    default:
+      return 0;
   }
 }
 
@@ -81,9 +113,12 @@ bool KeypadStroke(SDL_Scancode sc, bool numLock, KeyStroke& out) {
                                             {SDL_SCANCODE_KP_PERIOD, 83, '.'}}};
   for (const Pad& p : pads) {
     if (p.sc != sc) continue;
-    if (numLock) out = {static_cast<uint8_t>(p.digit), p.scan};
-    else if (p.scan == 76) return false;  // the 5 does nothing without Num Lock
-    else out = {0, p.scan};
+    if (numLock)
+      out = {static_cast<uint8_t>(p.digit), p.scan};
+    else if (p.scan == 76)
+      return false;  // the 5 does nothing without Num Lock
+    else
+      out = {0, p.scan};
     return true;
   }
   if (sc == SDL_SCANCODE_KP_MINUS) return out = {'-', 74}, true;
@@ -101,9 +136,11 @@ constexpr Uint32 kLongIdleAfterMs = 1000;
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t) : window_(w), renderer_(r), texture_(t) {
+  SdlBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t)
+      : window_(w), renderer_(r), texture_(t) {
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w), &mode) == 0 && mode.refresh_rate > 0)
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w), &mode) == 0 &&
+        mode.refresh_rate > 0)
       frameMs_ = std::max<Uint32>(1, 1000u / static_cast<Uint32>(mode.refresh_rate));
     if (SDL_GetModState() & KMOD_CAPS) BiosKeyboardFlags() |= kCapsLockFlag;
     SDL_StopTextInput();
@@ -143,7 +180,8 @@ class SdlBackend final : public Backend {
     auto palette = screen.DisplayedPalette();
     std::array<Uint32, 16> argb{};
     for (size_t i = 0; i < 16; ++i)
-      argb[i] = 0xFF000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) | palette[i].b;
+      argb[i] =
+          0xFF000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) | palette[i].b;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -202,9 +240,13 @@ class SdlBackend final : public Backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-        if (e.type == SDL_MOUSEBUTTONDOWN) mouse.buttons |= bit;
-        else mouse.buttons &= static_cast<uint16_t>(~bit);
+        uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                       : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                             : 0;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          mouse.buttons |= bit;
+        else
+          mouse.buttons &= static_cast<uint16_t>(~bit);
         mouse.x = std::clamp(e.button.x, 0, kScreenWidth - 1);
         mouse.y = std::clamp(e.button.y, 0, kScreenHeight - 1);
         break;
@@ -216,7 +258,8 @@ class SdlBackend final : public Backend {
         }
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           exposed_ = true;
         break;
       default:
@@ -269,8 +312,9 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
   const char* forced = SDL_getenv("SDL_VIDEODRIVER");
   bool requested = forced && *forced;
   if (!requested && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-    error = "quorvel: no display available (DISPLAY is not set); run with --headless to work "
-            "without a window";
+    error =
+        "quorvel: no display available (DISPLAY is not set); run with --headless to work "
+        "without a window";
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
@@ -282,8 +326,9 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* w = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kScreenWidth * options.scale, kScreenHeight * options.scale, flags);
+  SDL_Window* w =
+      SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kScreenWidth * options.scale, kScreenHeight * options.scale, flags);
   if (!w) {
     auto r = fail("window");
     SDL_Quit();

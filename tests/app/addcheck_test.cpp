@@ -109,9 +109,9 @@ class AddCheckTest : public ProgramTest {
 };
 
 TEST_F(AddCheckTest, FirstDiskEverCreatesBothFilesWithLocationOne) {
-  Outcome r = Run(
-      AddDisk() +
-      "type o\nshot viewer.png\nkey Esc\nkey End\nshot form.png\nkey Enter\nkey Enter\ntype n\n");
+  Outcome r =
+      Run(AddDisk() +
+          "type o\nshot viewer.png\nkey Esc\nshot form.png\nkey Enter\nkey Enter\ntype n\n");
   ASSERT_EQ(r.code, 0) << r.err;
   KeepShot("viewer.png", "contents-viewer.png");
   KeepShot("form.png", "descriptor-form.png");
@@ -340,7 +340,7 @@ TEST_F(AddCheckTest, ArabicInterfaceAddsADiskToo) {
   WriteFile("Quorvel.INI", "0\r\n0\r\n");
   // File, its first item, the drive as offered, Ok, the viewer, the form, no other diskette.
   Outcome r =
-      Run("key Enter\nkey Enter\nkey Enter\nshot ready.png\nkey Enter\nkey Esc\nkey End\n"
+      Run("key Enter\nkey Enter\nkey Enter\nshot ready.png\nkey Enter\nkey Esc\n"
           "shot form.png\nkey Enter\nkey Enter\nshot another.png\nkey Esc\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto index = ReadIndex(File("Quorvel.idx"));
