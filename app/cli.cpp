@@ -51,7 +51,8 @@ const std::array<Verb, 6>& Verbs() {
        {{"recursive", "", "every file below a directory given is an image to add"},
         {"location", "L", "the location of the first new diskette (counted up after it)"},
         {"no-update", "", "report changed diskettes instead of storing their new files"},
-        {"write-serials", "", "give a diskette without serial number a new one (writes the image)"}},
+        {"write-serials", "",
+         "give a diskette without serial number a new one (writes the image)"}},
        RunAdd,
        1,
        SIZE_MAX},
@@ -65,8 +66,7 @@ const std::array<Verb, 6>& Verbs() {
       {"list",
        "",
        "every catalogued diskette",
-       {{"deleted", "", "the deleted diskettes instead"},
-        {"json", "", "one JSON document"}},
+       {{"deleted", "", "the deleted diskettes instead"}, {"json", "", "one JSON document"}},
        RunList,
        0,
        0},
@@ -139,13 +139,11 @@ void ErrorBoxToStderr(std::string_view text) {
   g_catalogError = true;
 }
 
-void WaitingForLock() {
-  Complain("the catalog is in use by another program; waiting for it...");
-}
+void WaitingForLock() { Complain("the catalog is in use by another program; waiting for it..."); }
 
 int Bad(const std::string& why, std::string_view verb) {
-  std::fprintf(stderr, "quorvel: %s\nTry 'quorvel %s%s--help' for more information.\n",
-               why.c_str(), std::string(verb).c_str(), verb.empty() ? "" : " ");
+  std::fprintf(stderr, "quorvel: %s\nTry 'quorvel %s%s--help' for more information.\n", why.c_str(),
+               std::string(verb).c_str(), verb.empty() ? "" : " ");
   return kBad;
 }
 

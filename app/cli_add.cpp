@@ -52,7 +52,8 @@ void Progress(Batch& b, const std::string& reading) {
   b.shown = now;
   const double elapsed = now - b.started;
   char rate[32] = "";
-  if (elapsed > 0.05) std::snprintf(rate, sizeof rate, "  %.1f/s", static_cast<double>(b.done) / elapsed);
+  if (elapsed > 0.05)
+    std::snprintf(rate, sizeof rate, "  %.1f/s", static_cast<double>(b.done) / elapsed);
   std::string name = reading;
   if (name.size() > 50) name = "..." + name.substr(name.size() - 47);
   ShowProgress(std::to_string(b.done) + "/" + std::to_string(b.total) + rate + "  " + name);
@@ -172,8 +173,10 @@ void AddArchive(Batch& b, const std::string& path, const std::string& shown,
 
 void AddFile(Batch& b, const std::string& path, const std::string& shown) {
   const platform::ArchiveKind kind = platform::ArchiveKindOfName(path);
-  if (kind == platform::ArchiveKind::None) AddPath(b, path, shown, false);
-  else AddArchive(b, path, shown, kind);
+  if (kind == platform::ArchiveKind::None)
+    AddPath(b, path, shown, false);
+  else
+    AddArchive(b, path, shown, kind);
 }
 
 std::string Summary(const Batch& b) {

@@ -66,8 +66,10 @@ void FileJson(std::string& out, const DiskRecord& d, int32_t number, const FileR
 int RunExport(const Args& args) {
   Format format = Format::Csv;
   const std::string f = args.Has("format") ? args.Value("format") : "csv";
-  if (f == "json") format = Format::Json;
-  else if (f == "jsonl") format = Format::Jsonl;
+  if (f == "json")
+    format = Format::Json;
+  else if (f == "jsonl")
+    format = Format::Jsonl;
   else if (f != "csv") {
     Complain("export: --format must be csv, json or jsonl, not '" + f + "'");
     return kBad;

@@ -7,9 +7,12 @@
 #include "browse/query.h"
 #include "catalog/catalog.h"
 #include "intake/location.h"
+#include "report/report.h"
+#include "report/statistics.h"
 #include "ui/boxes.h"
 #include "util/arabic_charset.h"
 #include "util/globals.h"
+#include "util/iomessage.h"
 #include "util/text.h"
 
 namespace cli {
@@ -50,8 +53,10 @@ template <typename Filter>
 int WriteDisks(bool json, bool withFiles, Filter&& keep) {
   Output out;
   std::string& o = out.text;
-  if (json) o += "[";
-  else o += std::string(kDiskHeading) + "\n";
+  if (json)
+    o += "[";
+  else
+    o += std::string(kDiskHeading) + "\n";
   DiskList.Cursor = DiskList.Head;
   size_t number = 0;
   DiskRecord disk;
@@ -134,9 +139,8 @@ int RunSearch(const Args& args) {
   if (Query(QueryMatches) != kDone) return kBad;
   // Under each diskette, the names that hold the text, as the viewer colours them.
   const std::string upper = UpperText(SearchText);
-  const int code = WriteDisks(args.Flag("json"), true, [&](const FileRecord& f) {
-    return ContainsUpper(f.name(), upper);
-  });
+  const int code = WriteDisks(args.Flag("json"), true,
+                              [&](const FileRecord& f) { return ContainsUpper(f.name(), upper); });
   DiskList.Clear();
   return code;
 }
@@ -178,7 +182,8 @@ int RunShow(const Args& args) {
                                   : "Disk label  : " + TerminalText(disk.label()));
     out.Line("Location    : " + TerminalText(disk.location()));
     out.Line("Description : " + TerminalText(disk.description()));
-    if (disk.lastCheck() != 0) out.Line("Last Check  : " + IsoDateTime(disk.lastCheck()).replace(10, 1, " "));
+    if (disk.lastCheck() != 0)
+      out.Line("Last Check  : " + IsoDateTime(disk.lastCheck()).replace(10, 1, " "));
     out.Line("Size : " + RightAligned(Grouped(disk.size()), 15) + " Bytes");
     out.Line("Free : " + RightAligned(Grouped(disk.free()), 15) + " Bytes");
     out.Line("");
@@ -197,8 +202,20 @@ int RunShow(const Args& args) {
 }
 
 int RunReport(const Args&) {
-  Complain("report: not available yet");
-  return kBad;
+  const CatalogReadLock lock;
+  if (const uint16_t code = CountStatistics(); code != 0) {
+    Complain("catalog: " + IoMessage(static_cast<uint8_t>(code & 0xFF)));
+    return kBad;
+  }
+  // The lines of the saved report, each after its three blanks; the file's CR LF line ends
+  // are plain line ends here.
+  Output out;
+  for (const std::string& line : ReportLines(ReportDateNow())) out.Line("   " + line);
+  if (!out.Flush()) {
+    Complain("the output cannot be written");
+    return kBad;
+  }
+  return kDone;
 }
 
 }  // namespace cli

@@ -41,8 +41,10 @@ void AppendUtf8(std::string& out, std::string_view codes) {
   const auto& t = Utf8().text;
   for (char c : codes) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) out += c;
-    else out += t[b];
+    if (b < 0x80)
+      out += c;
+    else
+      out += t[b];
   }
 }
 
@@ -51,9 +53,12 @@ std::string TerminalText(std::string_view codes) {
   const auto& t = Utf8().text;
   for (char c : codes) {
     const auto b = static_cast<unsigned char>(c);
-    if (IsControl(b)) out += '?';
-    else if (b < 0x80) out += c;
-    else out += t[b];
+    if (IsControl(b))
+      out += '?';
+    else if (b < 0x80)
+      out += c;
+    else
+      out += t[b];
   }
   return out;
 }
@@ -116,13 +121,12 @@ std::string IsoDateTime(int32_t packed) {
 
 std::string AttributeLetters(uint8_t attributes) {
   std::string out;
-  constexpr std::array<std::pair<uint8_t, char>, 6> kLetters = {
-      {{kAttrReadOnly, 'R'},
-       {kAttrHidden, 'H'},
-       {kAttrSystem, 'S'},
-       {kAttrVolume, 'V'},
-       {kAttrDirectory, 'D'},
-       {kAttrArchive, 'A'}}};
+  constexpr std::array<std::pair<uint8_t, char>, 6> kLetters = {{{kAttrReadOnly, 'R'},
+                                                                 {kAttrHidden, 'H'},
+                                                                 {kAttrSystem, 'S'},
+                                                                 {kAttrVolume, 'V'},
+                                                                 {kAttrDirectory, 'D'},
+                                                                 {kAttrArchive, 'A'}}};
   for (auto [bit, letter] : kLetters)
     if (attributes & bit) out += letter;
   return out;
@@ -146,8 +150,10 @@ void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view h
   AppendJsonString(out, disk.location());
   out += ",\"size\":" + std::to_string(disk.size()) + ",\"free\":" + std::to_string(disk.free());
   out += ",\"last_check\":";
-  if (disk.lastCheck() == 0) out += "null";
-  else out += "\"" + IsoDateTime(disk.lastCheck()) + "\"";
+  if (disk.lastCheck() == 0)
+    out += "null";
+  else
+    out += "\"" + IsoDateTime(disk.lastCheck()) + "\"";
 }
 
 void AppendFileJson(std::string& out, const FileRecord& file) {

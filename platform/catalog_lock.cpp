@@ -28,8 +28,8 @@ uint16_t CatalogFileLock::Take(std::string_view dosName, Mode mode, void (*waiti
     std::string path;
     if (const uint16_t code = HostPathOfDosName(dosName, path); code != 0) return code;
     // Opened without blocking, so a FIFO or a device under the catalog's name cannot hang.
-    const int flags = (mode == Mode::Exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK |
-                      O_CLOEXEC | O_NOCTTY;
+    const int flags =
+        (mode == Mode::Exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return DosCodeOfErrno(errno, dos::AccessDenied);
     struct stat st {};

@@ -59,8 +59,8 @@ TEST_F(CliTest, HelpListsVerbsAndEachVerbItsOptions) {
 
   Outcome add = Quorvel("add --help");
   EXPECT_EQ(add.code, 0);
-  for (const char* option : {"--recursive", "--location L", "--no-update", "--write-serials",
-                             "--catalog DIR"})
+  for (const char* option :
+       {"--recursive", "--location L", "--no-update", "--write-serials", "--catalog DIR"})
     EXPECT_NE(add.out.find(option), std::string::npos) << option;
   EXPECT_NE(Quorvel("export --help").out.find("--format F"), std::string::npos);
 }
@@ -70,12 +70,12 @@ TEST_F(CliTest, BadCommandLinesExitTwo) {
     const char* args;
     const char* says;
   };
-  for (const Case& c : {Case{"add", "add needs PATH"}, Case{"list --frob", "unknown option"},
-                        Case{"show", "show needs LOCATION"}, Case{"show a b", "too many"},
-                        Case{"export --format xml", "csv, json or jsonl"},
-                        Case{"list --catalog nowhere", "not a directory"},
-                        Case{"add --location 123456789 x.img", "1 to 8"},
-                        Case{"search ''", "empty"}}) {
+  for (const Case& c :
+       {Case{"add", "add needs PATH"}, Case{"list --frob", "unknown option"},
+        Case{"show", "show needs LOCATION"}, Case{"show a b", "too many"},
+        Case{"export --format xml", "csv, json or jsonl"},
+        Case{"list --catalog nowhere", "not a directory"},
+        Case{"add --location 123456789 x.img", "1 to 8"}, Case{"search ''", "empty"}}) {
     Outcome r = Quorvel(c.args);
     EXPECT_EQ(r.code, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
@@ -117,21 +117,20 @@ TEST_F(CliTest, MixedFolderIsAddedInOneBatch) {
             std::string::npos)
       << r.out;
   // One line for each bad input, naming it and the reason; nothing else on standard error.
-  for (const char* bad : {"in/noid.img: skipped: no serial number and no label",
-                          "in/damaged.img: skipped: not a diskette",
-                          "in/notes.txt: skipped: not a diskette",
-                          "in/broken.zip: skipped: the archive cannot be read"})
+  for (const char* bad :
+       {"in/noid.img: skipped: no serial number and no label",
+        "in/damaged.img: skipped: not a diskette", "in/notes.txt: skipped: not a diskette",
+        "in/broken.zip: skipped: the archive cannot be read"})
     EXPECT_NE(r.err.find(bad), std::string::npos) << bad << "\n" << r.err;
   EXPECT_EQ(Lines(r.err).size(), 4u) << r.err;
-  for (const char* good : {"in/two.zip:zip1.img", "in/two.zip:zip2.img", "in/gz.img.gz:gz.img",
-                           "in/deeper/new.img"})
+  for (const char* good :
+       {"in/two.zip:zip1.img", "in/two.zip:zip2.img", "in/gz.img.gz:gz.img", "in/deeper/new.img"})
     EXPECT_NE(r.out.find(good), std::string::npos) << good;
 
   // The catalog: the first two, the changed one again (its old entry superseded), then the new
   // ones in the order of the walk, locations counted on; images inside archives were read.
-  ASSERT_EQ(std::system(("cd " + Quote(dir_.string()) + " && '" QUORVEL_BINARY
-                         "' export > x.csv")
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("cd " + Quote(dir_.string()) + " && '" QUORVEL_BINARY "' export > x.csv").c_str()),
             0);
   EXPECT_EQ(Lines(Python("import csv\n"
                          "for r in csv.reader(open('x.csv', newline='')):\n"
@@ -157,9 +156,8 @@ TEST_F(CliTest, CatalogBytesEqualThoseOfTheDialog) {
   PutFile("one.img", "SUB/INNER.TXT", "inner");
   // Add/Check in the window, the viewer left with Esc and the form with Esc.
   WriteFile("Quorvel.INI", "0\r\n1\r\n");
-  Outcome window =
-      Script("type fa\nkey Enter\ntype o\nkey Esc\nkey Esc\ntype n\nkey Alt+X\n",
-             "--drive A=one.img");
+  Outcome window = Script("type fa\nkey Enter\ntype o\nkey Esc\nkey Esc\ntype n\nkey Alt+X\n",
+                          "--drive A=one.img");
   ASSERT_EQ(window.code, 0) << window.err;
   const std::string idx = File("Quorvel.idx"), dat = File("Quorvel.dat");
   ASSERT_EQ(idx.size(), 67u);
@@ -245,17 +243,17 @@ TEST_F(CliTest, TwoAddRunsAndTheWindowWriteOneCatalogAtOnce) {
       char serial[16], file[32];
       std::snprintf(serial, sizeof serial, "%c%07X", run[1] == '1' ? 'A' : 'B', i + 1);
       std::snprintf(file, sizeof file, "%s.TXT", serial);
-      Image(std::string(run) + "/" + serial + ".img", std::string("-i ") + serial + " -n D" + serial,
-            {{file, serial}});
+      Image(std::string(run) + "/" + serial + ".img",
+            std::string("-i ") + serial + " -n D" + serial, {{file, serial}});
     }
   }
   Image("w.img", "-i CCCCCCCC -n WINDOW", {{"CCCCCCCC.TXT", "w"}});
   WriteFile("Quorvel.INI", "0\r\n1\r\n");
   WriteScript("type fa\nkey Enter\ntype o\nkey Esc\nkey Esc\ntype n\nkey Alt+X\n");
   const std::string q = "'" QUORVEL_BINARY "'";
-  const std::string cmd = "cd " + Quote(dir_.string()) + " && (" + q +
-                          " add --recursive r1 >o1 2>e1 & " + q + " add --recursive r2 >o2 2>e2 & " +
-                          q + " --script s.txt --drive A=w.img >o3 2>e3 & wait)";
+  const std::string cmd =
+      "cd " + Quote(dir_.string()) + " && (" + q + " add --recursive r1 >o1 2>e1 & " + q +
+      " add --recursive r2 >o2 2>e2 & " + q + " --script s.txt --drive A=w.img >o3 2>e3 & wait)";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(File("o1").find("12 added"), std::string::npos) << File("o1") << File("e1");
   EXPECT_NE(File("o2").find("12 added"), std::string::npos) << File("o2") << File("e2");
@@ -365,14 +363,14 @@ TEST_F(KnownCatalogTest, SearchFindsLabelLocationAndFileNamesButNotDeleted) {
 TEST_F(KnownCatalogTest, ShowListsOneDiskettesFilesAsTheViewer) {
   Outcome r = Quorvel("show a1");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
-                              "Disk label  : READING", "Location    : A1",
-                              "Description : Say \"hi\", twice",
-                              "Last Check  : 2001-02-03 04:05:06",
-                              "Size :       1,457,664 Bytes", "Free :       1,213,952 Bytes", "",
-                              "File Name            Size  Attr     Date        Time",
-                              "GAME.EXE            1,234  Archive  5/3/1998    14:7:30",
-                              "DOCS                    0  <DIR>    5/3/1998    14:7:30"}));
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{
+                "Disk label  : READING", "Location    : A1", "Description : Say \"hi\", twice",
+                "Last Check  : 2001-02-03 04:05:06", "Size :       1,457,664 Bytes",
+                "Free :       1,213,952 Bytes", "",
+                "File Name            Size  Attr     Date        Time",
+                "GAME.EXE            1,234  Archive  5/3/1998    14:7:30",
+                "DOCS                    0  <DIR>    5/3/1998    14:7:30"}));
   Outcome missing = Quorvel("show C3");  // deleted
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("no diskette at location 'C3'"), std::string::npos);
@@ -396,12 +394,13 @@ TEST_F(KnownCatalogTest, ExportParsesBackInEveryFormat) {
             "3|33445566|LETTERS|\xD9\x88\xD9\x85\xD9\x82|B2|1457664|1213952|"
             "2001-02-03T04:05:06|2\n");
   EXPECT_EQ(File("d.csv").substr(0, 67).find("\r\n"), 65u);  // RFC 4180 line ends
-  EXPECT_EQ(Python("import csv\nfor r in csv.reader(open('f.csv', newline='')): print('|'.join(r))\n"),
-            "disk|location|label|name|size|date|attributes\n"
-            "1|A1|READING|GAME.EXE|1234|1998-03-05T14:07:30|A\n"
-            "1|A1|READING|DOCS|0|1998-03-05T14:07:30|D\n"
-            "3|B2|LETTERS|LETTER.DOC|99|1998-03-05T14:07:30|RA\n"
-            "3|B2|LETTERS|README.TXT|5|1998-03-05T14:07:30|A\n");
+  EXPECT_EQ(
+      Python("import csv\nfor r in csv.reader(open('f.csv', newline='')): print('|'.join(r))\n"),
+      "disk|location|label|name|size|date|attributes\n"
+      "1|A1|READING|GAME.EXE|1234|1998-03-05T14:07:30|A\n"
+      "1|A1|READING|DOCS|0|1998-03-05T14:07:30|D\n"
+      "3|B2|LETTERS|LETTER.DOC|99|1998-03-05T14:07:30|RA\n"
+      "3|B2|LETTERS|README.TXT|5|1998-03-05T14:07:30|A\n");
   const std::string summary =
       "d['disks'] and print(len(d['disks']), d['disks'][2]['description'], "
       "[(f['location'], f['name']) for f in d['files']])\n";
@@ -414,6 +413,28 @@ TEST_F(KnownCatalogTest, ExportParsesBackInEveryFormat) {
                    summary),
             "3 \xD9\x88\xD9\x85\xD9\x82 [('A1', 'GAME.EXE'), ('A1', 'DOCS'), ('B2', "
             "'LETTER.DOC'), ('B2', 'README.TXT')]\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KnownCatalogTest, ReportIsTheSavedReport) {
+  const std::string clock = "--clock 2003-10-01T12:30:00";
+  Outcome r = Quorvel("report " + clock);
+  ASSERT_EQ(r.code, 0) << r.err;
+  WriteFile("Quorvel.INI", "0\r\n1\r\n");
+  ASSERT_EQ(Script("type rs\nkey Enter\nkey Alt+X\n", clock).code, 0);
+  std::string saved = File("Report.Txt");
+  for (size_t at; (at = saved.find("\r\n")) != std::string::npos;) saved.replace(at, 2, "\n");
+  EXPECT_EQ(r.out, saved);
+  EXPECT_NE(r.out.find("    Disk number        :  3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Report created on Wen 1 Octobder 2003  12:30"), std::string::npos);
+
+  std::filesystem::remove(dir_ / "Quorvel.idx");
+  Outcome missing = Quorvel("report");
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("catalog: File not found"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -28,8 +29,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("quorvel-test-") + info->test_suite_name() + "-" + info->name());
+    // One number for this test process, so test runs of several build trees at once never
+    // share a directory.
+    static const std::string run = std::to_string(std::random_device{}());
+    dir_ = std::filesystem::temp_directory_path() / (std::string("quorvel-test-") + run + "-" +
+                                                     info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
