@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
@@ -145,7 +146,7 @@ bool Dispatch(uint8_t menu, uint8_t item) {
   // The key the menu bar ended on; a command leaves its own in LastKey.
   const uint8_t key = LastKey;
   if (UsesCatalog(menu, item) && !CatalogRecovered()) return false;
-  if (LastKey == 13) {
+  if (key == 13) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
@@ -160,7 +161,6 @@ bool Dispatch(uint8_t menu, uint8_t item) {
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
     if (menu == 5 && item == 1) ShowHelp(1);
     if (menu == 5 && item == 2) AboutBox(0);
-    // The catalog commands, search, reports and help join here as they are built.
   }
   if (LastKey == 31) SetLanguage(!EnglishMode);
   if (LastKey == 59 && menu >= 1 && menu <= 5) ShowHelp(HelpTopicOf(menu, item));
@@ -180,11 +180,14 @@ bool Dispatch(uint8_t menu, uint8_t item) {
 }  // namespace
 
 int RunQuorvel(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A verb first: the command line, without a screen.
+  if (IsVerbCommandLine(args)) return RunVerb(args);
   platform::Options options;
   std::string message;
-  switch (platform::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
-                                     message)) {
+  switch (platform::ParseCommandLine(args, options, message)) {
     case platform::CommandLine::ShowText:
+      if (message == platform::UsageText()) std::fputs(VerbHelpText().c_str(), stdout);
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::CommandLine::Bad:
