@@ -306,6 +306,14 @@ TEST_F(DiskListTest, FailingPrinterShowsTheErrorAndTheViewerGoesOn) {
   EXPECT_EQ(TopRow(), 1);
   EXPECT_EQ(MsgText, "Device write fault");
   EXPECT_EQ(IoStatus, 0);
+
+  // A printer that cannot be opened at all: the box, nothing printed, the first page again.
+  platform::SetPrinterTarget((dir_.path() / "missing" / "prn.txt").string());
+  MsgText = "(no box)";
+  Script("key PgDn\nkey F6\nkey Enter\nkey Esc");
+  EXPECT_EQ(ChooseDisk(), 0u);
+  EXPECT_EQ(MsgText, "Device write fault");
+  EXPECT_EQ(TopRow(), 1);
 }
 
 // --- sorting ---------------------------------------------------------------------------------
