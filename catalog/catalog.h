@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "catalog/record_list.h"
 #include "catalog/records.h"
@@ -38,5 +40,58 @@ uint8_t SameDisk(const DiskRecord& key, const DiskRecord& record);
 int32_t FindDisk(const DiskRecord& key, bool wantDeleted);
 // Writes CurrentDisk as index record n (n >= 1), or appends it for n = 0.
 void WriteDiskRecord(int32_t n);
+// Writes a record as index record n (n >= 1), or appends it for n = 0, creating a missing
+// index; answers the code and shows nothing. Sets CatalogChanged.
+uint16_t WriteIndexRecord(int32_t n, const DiskRecord& record);
+
+// What one pass over the index answers for Add/Check about a diskette.
+struct DiskLookUp {
+  // RecordNumber of its live entry, 0 none, -code when the index cannot be opened or read
+  // (a read error is shown). When an update was interrupted after its new record went in,
+  // the diskette has several live records: the last is its entry.
+  int32_t live = 0;
+  // The earlier live records of it (RecordNumber and record), to be marked superseded.
+  std::vector<std::pair<int32_t, DiskRecord>> stale;
+  // RecordNumber of its first deleted record when it has no live one, else 0.
+  int32_t deleted = 0;
+};
+// Looks a diskette up as FindDisk does, live and, when there is no live record, deleted, in
+// one pass. CurrentDisk is left as the two look-ups in turn would leave it: the texts, run
+// and label of the entry found (the last live one), else of the first deleted one, else the
+// texts and run of the last record.
+DiskLookUp LookUpDisk(const DiskRecord& key);
+// Marks the stale records of a look-up superseded (their other bytes stay); errors are
+// shown.
+void SupersedeStale(const DiskLookUp& found);
 // Closes IndexFile and DataFile; IoStatus := the result.
 void CloseCatalogFiles();
+
+// The catalog's lock (flock on the index file), so that the window program and command-line
+// runs can work on one catalog at once. A CatalogWriteLock holds it exclusively while it
+// lives: every write of the catalog takes one for the store of one diskette. Guards nest
+// (an inner one, of either kind, shares the outermost one's lock); a CatalogReadLock shares
+// the lock with other readers for one reading. When the lock cannot be taken (no index file
+// yet for a reader, a file system without locks) the work goes on without it.
+class CatalogWriteLock {
+ public:
+  CatalogWriteLock();
+  ~CatalogWriteLock();
+  CatalogWriteLock(const CatalogWriteLock&) = delete;
+  CatalogWriteLock& operator=(const CatalogWriteLock&) = delete;
+};
+class CatalogReadLock {
+ public:
+  CatalogReadLock();
+  ~CatalogReadLock();
+  CatalogReadLock(const CatalogReadLock&) = delete;
+  CatalogReadLock& operator=(const CatalogReadLock&) = delete;
+};
+// Called once when a lock is still held by another program after one second (a message
+// that this one waits).
+void SetCatalogWaitHook(void (*waiting)());
+
+// Finishes a compaction stopped after it deleted the data file (its commit point): when the
+// data file is missing and the temporary data file exists, the temporary index (when there
+// is one) replaces the index, then the temporary data file becomes the data file. Nothing to
+// do costs a few look-ups. Answers 0 or the code of the rename that failed (nothing shown).
+uint16_t RecoverCatalog();

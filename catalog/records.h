@@ -5,8 +5,10 @@
 // and the length-prefixed text fields.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +49,13 @@ struct DiskRecord {
 
   int32_t first() const { return Long(kFirst); }
   int32_t afterLast() const { return Long(kAfterLast); }
+  // Records in the run [first, after-last): 0 when after-last is not above first (a
+  // superseded record keeps the new run's first with its own old after-last), so such a run
+  // reads as empty everywhere while its bytes stay as they are.
+  int32_t runLength() const {
+    const int64_t n = int64_t{afterLast()} - first();
+    return static_cast<int32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<int32_t>::max()));
+  }
   int32_t size() const { return Long(kDiskSize); }
   int32_t free() const { return Long(kFree); }
   int32_t lastCheck() const { return Long(kLastCheck); }

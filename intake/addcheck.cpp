@@ -72,6 +72,13 @@ const Texts kInformation{" Information ", kArInformation};
 const Texts kUnchanged{" No change in this disk has been occured ", kArUnchanged};
 const Texts kAnother{" Add another disk ", kArAnother};
 const Texts kAdd{" Add ", kArAdd};
+constexpr auto kArRunsEmptied = ArabicText(
+    " ملف البيانات في المكتبة كان مفقودا , الأقراص الموجودة فيها محفوظة بدون , قوائم ملفاتها: "
+    "افحصها مرة أخرى ");
+const Texts kRunsEmptied{
+    " The data file of the library was missing , The disks already in it are kept without , "
+    "their file lists: check them again ",
+    kArRunsEmptied};
 
 uint8_t Ask(const Texts& text, const Texts& buttons, const Texts& title) {
   return ChoiceBox(text.Get(), buttons.Get(), title.Get());
@@ -101,18 +108,6 @@ bool AskDrive() {
   return LastKey != 27;
 }
 
-// The next location on the shelf: the last character counted up ("" → "1", "A3" → "A4",
-// "9" → "10", "B" → "1").
-std::string NextLocation(std::string location) {
-  std::string last;
-  if (!location.empty()) {
-    last = location.substr(location.size() - 1);
-    location.pop_back();
-  }
-  location += NumberText(TextToNumber(last) + 1);
-  return location.substr(0, DiskRecord::kLocationCap);
-}
-
 // The DOS packed date and time of now.
 int32_t PackedNow() {
   uint16_t year = 1980;
@@ -124,13 +119,15 @@ int32_t PackedNow() {
   return static_cast<int32_t>((date << 16) | time);
 }
 
-// Records in the index file (0 when it cannot be read).
-int32_t IndexRecords() {
+// The last check stored in index record n (from 1); 0 when it cannot be read. Only the
+// viewer shows it: the record written keeps what the store puts there.
+int32_t StoredLastCheck(int32_t n) {
   platform::RecordFile index(DiskRecord::kSize);
   if (index.Open(kIndexFileName, platform::FileAccess::Read) != 0) return 0;
-  const int32_t n = index.Size();
+  DiskRecord record;
+  const bool read = index.Seek(n - 1) == 0 && index.Read(record.bytes) == 0;
   index.Close();
-  return n;
+  return read ? record.lastCheck() : 0;
 }
 
 bool Failed(uint16_t code) {
@@ -141,16 +138,54 @@ bool Failed(uint16_t code) {
   return true;
 }
 
-// Makes sure the data file exists: the temporary data file of an interrupted compaction
-// becomes the data file; otherwise a new catalog starts with the files that are missing (an
-// index that is still there is kept). False when the catalog cannot be written.
+// Empties the runs of the records of an index kept without its data file, so that no record
+// points into the runs of the new data file: the index is written anew under the temporary
+// name and renamed over the old one. The user is told once. False when that failed (shown).
+bool EmptyKeptRuns() {
+  platform::RecordFile temp(DiskRecord::kSize);
+  if (Failed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return false;
+  bool emptied = false;
+  uint16_t code = temp.Create(kTempIndexFileName);
+  DiskRecord record;
+  while (code == 0 && !IndexFile.Eof()) {
+    code = IndexFile.Read(record.bytes);
+    if (code != 0) break;
+    if (record.first() != 0 || record.afterLast() != 0) {
+      record.setFirst(0);
+      record.setAfterLast(0);
+      emptied = true;
+    }
+    code = temp.Write(record.bytes);
+  }
+  if (code == 0) code = temp.Close();
+  if (code == 0) code = IndexFile.Close();
+  if (code == 0 && emptied) code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName);
+  if (temp.IsOpen()) temp.Close();
+  if (platform::FileExists(kTempIndexFileName)) platform::DeleteFile(kTempIndexFileName);
+  if (Failed(code)) return false;
+  CloseCatalogFiles();
+  if (emptied) {
+    CatalogChanged = true;
+    Ask(kRunsEmptied, kOk, kWarning);
+  }
+  return true;
+}
+
+// Makes sure the data file exists: an interrupted compaction is finished (its temporary
+// files become the catalog); otherwise a new catalog starts with the files that are missing (an
+// index that is still there is kept, its runs emptied). False when the catalog cannot be
+// written (shown).
 bool EnsureDataFile() {
   if (platform::FileExists(kDataFileName)) return true;
   if (platform::FileExists(kTempDataFileName))
-    return platform::RenameFile(kTempDataFileName, kDataFileName) == 0;
+    return RecoverCatalog() == 0 && platform::FileExists(kDataFileName);
+  // The index goes first: a new data file under runs that still point into it would make
+  // them read the next diskette's files.
+  const bool kept = platform::FileExists(kIndexFileName);
+  if (kept && !EmptyKeptRuns()) return false;
   platform::RecordFile data(FileRecord::kSize);
   if (Failed(data.Create(kDataFileName)) || Failed(data.Close())) return false;
-  if (!platform::FileExists(kIndexFileName)) {
+  if (!kept) {
     platform::RecordFile index(DiskRecord::kSize);
     if (Failed(index.Create(kIndexFileName)) || Failed(index.Close())) return false;
   }
@@ -159,17 +194,44 @@ bool EnsureDataFile() {
 
 }  // namespace
 
+std::string NextLocation(std::string location) {
+  std::string last;
+  if (!location.empty()) {
+    last = location.substr(location.size() - 1);
+    location.pop_back();
+  }
+  location += NumberText(TextToNumber(last) + 1);
+  return location.substr(0, DiskRecord::kLocationCap);
+}
+
+void ProposeNewDisk() {
+  CurrentDisk.setDescription(CurrentDisk.label());
+  CurrentDisk.setLocation(NextLocation(CurrentDisk.location()));
+}
+
+int32_t LookUpCurrentDisk() {
+  const DiskLookUp found = LookUpDisk(CurrentDisk);
+  CurrentDiskNo = found.live;
+  if (CurrentDiskNo > 0) SupersedeStale(found);
+  if (CurrentDiskNo == 0 && found.deleted > 0) {
+    CurrentDisk.setDeleted(2);
+    WriteDiskRecord(found.deleted);
+  }
+  return CurrentDiskNo;
+}
+
 uint8_t CompareFileList() {
   uint16_t code = DataFile.Open(kDataFileName, platform::FileAccess::Read);
-  if (code == 0) code = DataFile.Seek(CurrentDisk.first());
+  // An empty run is compared without a seek (its first may lie anywhere).
+  if (code == 0 && CurrentDisk.runLength() > 0) code = DataFile.Seek(CurrentDisk.first());
   if (code != 0) {
     CloseCatalogFiles();
     return static_cast<uint8_t>(3 + code);
   }
   FileList.Cursor = FileList.Head;
   uint8_t result = 1;
-  if (CurrentDisk.first() == CurrentDisk.afterLast() && FileList.Head != nullptr) result = 2;
-  while (result == 1 && DataFile.Position() < CurrentDisk.afterLast()) {
+  if (CurrentDisk.runLength() == 0 && FileList.Head != nullptr) result = 2;
+  for (int32_t left = CurrentDisk.runLength(); result == 1 && left > 0; --left) {
     const ListNode* node = FileList.Next();
     if (node == nullptr) {
       result = 2;
@@ -191,6 +253,7 @@ uint8_t CompareFileList() {
 }
 
 void StoreDisk(uint8_t mode) {
+  const CatalogWriteLock lock;
   if (!EnsureDataFile()) return;
   if (mode != kStoreUnchanged) {
     FileList.Cursor = FileList.Head;
@@ -220,14 +283,12 @@ void StoreDisk(uint8_t mode) {
   } else {
     // The new entry goes in first and the old one is marked after it, so that the diskette
     // is never missing from the catalog; an append that failed leaves the old entry live.
-    const int32_t before = IndexRecords();
-    WriteDiskRecord(0);
-    if (IndexRecords() > before) {
-      const DiskRecord fresh = CurrentDisk;
-      CurrentDisk = superseded;
-      WriteDiskRecord(CurrentDiskNo);
-      CurrentDisk = fresh;
-    }
+    // Cut short between the two, both entries stay live: the next look-up takes the later
+    // one and marks the earlier superseded.
+    uint16_t code = WriteIndexRecord(0, CurrentDisk);
+    if (code == 0) code = WriteIndexRecord(CurrentDiskNo, superseded);
+    IoStatus = static_cast<int16_t>(code);
+    if (code != 0) ShowIoError();
   }
   CloseCatalogFiles();
   CatalogChanged = true;
@@ -252,15 +313,7 @@ void AddCheckDisk() {
       Ask(kNoIdentity, kOk, kWarning);
       return;
     }
-    CurrentDiskNo = FindDisk(CurrentDisk, false);
-    if (CurrentDiskNo == 0) {
-      const int32_t n = FindDisk(CurrentDisk, true);
-      if (n > 0) {
-        CurrentDisk.setDeleted(2);
-        WriteDiskRecord(n);
-      }
-    }
-    if (CurrentDiskNo < 0) {
+    if (LookUpCurrentDisk() < 0) {
       IoStatus = static_cast<int16_t>(-CurrentDiskNo);
       ShowIoError();
       return;
@@ -283,14 +336,15 @@ void AddCheckDisk() {
       if (ReadDiskContents() != 0) return;
     }
     FileList.Cursor = FileList.Head;
-    if (mode == kStoreNew) CurrentDisk.setDescription(CurrentDisk.label());
+    if (mode == kStoreNew) ProposeNewDisk();
     DescriptionEdit = CurrentDisk.description();
     LocationEdit = CurrentDisk.location();
-    if (mode == kStoreNew) {
-      LocationEdit = NextLocation(LocationEdit);
-      CurrentDisk.setLocation(LocationEdit);
-    }
+    // The viewer shows the diskette's own last check: none for a new diskette, the stored
+    // one for a catalogued diskette (CurrentDisk still holds the previous store's).
+    const int32_t carried = CurrentDisk.lastCheck();
+    CurrentDisk.setLastCheck(mode == kStoreNew ? 0 : StoredLastCheck(CurrentDiskNo));
     ShowDiskContents(kContentsPlain);
+    CurrentDisk.setLastCheck(carried);
     if (!DescriptorForm()) {
       CurrentDisk.setDescription(DescriptionEdit);
       CurrentDisk.setLocation(LocationEdit);
@@ -299,4 +353,43 @@ void AddCheckDisk() {
     FileList.Clear();
     if (Ask(kAnother, kYesNo, kAdd) != 1) return;
   }
+}
+
+CheckIn CheckInDisk(const CheckInOptions& options) {
+  if (!ReadDiskIdentity()) return CheckIn::Unreadable;
+  if (!CompleteDiskIdentity()) return CheckIn::NoIdentity;
+  // One diskette's look-up, comparison and store form one step for other programs on the
+  // same catalog: none can add the same diskette in between.
+  const CatalogWriteLock lock;
+  if (const int32_t n = LookUpCurrentDisk(); n < 0) {
+    IoStatus = static_cast<int16_t>(-n);
+    ShowIoError();
+    return CheckIn::CatalogError;
+  }
+  uint8_t mode = kStoreNew;
+  if (CurrentDiskNo > 0) {
+    if (ScanDiskContents() != 0) return CheckIn::ScanFailed;
+    const uint8_t r = CompareFileList();
+    CurrentDisk.setLabel(VolumeLabel);
+    if (r > 3) {
+      IoStatus = static_cast<int16_t>(r - 3);
+      ShowIoError();
+      FileList.Clear();
+      return CheckIn::CatalogError;
+    }
+    if (r == 2 && !options.update) {
+      FileList.Clear();
+      return CheckIn::NotUpdated;
+    }
+    mode = r;
+  } else {
+    if (ScanDiskContents() != 0) return CheckIn::ScanFailed;
+    ProposeNewDisk();
+    if (!options.location.empty()) CurrentDisk.setLocation(options.location);
+  }
+  FileList.Cursor = FileList.Head;
+  StoreDisk(mode);
+  FileList.Clear();
+  if (mode == kStoreNew) return CheckIn::Added;
+  return mode == kStoreUnchanged ? CheckIn::Unchanged : CheckIn::Updated;
 }

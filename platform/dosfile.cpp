@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -60,21 +63,102 @@ uint16_t DosCodeOfErrno(int error, uint16_t otherwise) {
 
 namespace {
 
-// --- injected failures (tests) ---
+// --- counted operations and planned failures (tests) ---
 
-struct Fault {
+constexpr std::array<const char*, kFileFaultKinds> kFaultNames = {
+    "read", "write", "sync", "open", "create", "syncdir", "rename", "delete", "close", "any"};
+
+struct Plan {
+  FileFault kind = FileFault::Any;
+  unsigned at = 0;     // the operation of that kind (counted from the plan's start) to hit
+  unsigned count = 0;  // how many operations from there on fail
   int error = 0;
-  unsigned count = 0;
+  bool kill = false;
 };
-std::array<Fault, 3> faults;
 
-// The errno of an injected failure of this kind, or 0.
-int Injected(FileFault kind) {
-  Fault& f = faults[static_cast<size_t>(kind)];
-  if (f.count == 0 || f.error == 0) return 0;
-  --f.count;
-  return f.error;
+struct FaultState {
+  std::array<unsigned, kFileFaultKinds> counted{};
+  std::array<unsigned, kFileFaultKinds> base{};  // counts when each plan was made
+  std::vector<Plan> plans;
+  bool trace = false;
+};
+
+// The errno of a name such as "EIO", or of a decimal number; 0 when unknown.
+int ErrnoOfName(std::string_view name) {
+  static constexpr std::array<std::pair<const char*, int>, 12> kNames = {{
+      {"EIO", EIO},
+      {"ENOSPC", ENOSPC},
+      {"EACCES", EACCES},
+      {"EPERM", EPERM},
+      {"EROFS", EROFS},
+      {"EDQUOT", EDQUOT},
+      {"EFBIG", EFBIG},
+      {"EMFILE", EMFILE},
+      {"ENOENT", ENOENT},
+      {"EBUSY", EBUSY},
+      {"ENXIO", ENXIO},
+      {"EINVAL", EINVAL},
+  }};
+  for (const auto& [n, e] : kNames)
+    if (name == n) return e;
+  int value = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9' || value > 100000) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
+
+// Reads QUORVEL_FAULT into the state; a value that does not parse is ignored.
+void ReadFaultEnvironment(FaultState& st) {
+  const char* value = std::getenv("QUORVEL_FAULT");
+  if (value == nullptr) return;
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* c = value;; ++c) {
+    if (*c == ':' || *c == 0) {
+      parts.push_back(part);
+      part.clear();
+      if (*c == 0) break;
+    } else {
+      part += *c;
+    }
+  }
+  if (parts.size() == 1 && parts[0] == "trace") {
+    st.trace = true;
+    return;
+  }
+  if (parts.empty() || (parts[0] != "fail" && parts[0] != "kill")) return;
+  Plan plan;
+  plan.kill = parts[0] == "kill";
+  size_t at = 1;
+  if (at < parts.size()) {
+    for (size_t k = 0; k < kFileFaultKinds; ++k)
+      if (parts[at] == kFaultNames[k]) {
+        plan.kind = static_cast<FileFault>(k);
+        ++at;
+        break;
+      }
+  }
+  if (at >= parts.size()) return;
+  plan.at = static_cast<unsigned>(ErrnoOfName(parts[at]));  // a plain number
+  ++at;
+  plan.error = plan.kill ? 0 : (at < parts.size() ? ErrnoOfName(parts[at]) : EIO);
+  if (plan.at == 0 || (!plan.kill && plan.error == 0)) return;
+  plan.count = 1;
+  st.plans.push_back(plan);
+}
+
+FaultState& Faults() {
+  static FaultState state = [] {
+    FaultState st;
+    ReadFaultEnvironment(st);
+    return st;
+  }();
+  return state;
+}
+
+size_t KindIndex(FileFault kind) { return static_cast<size_t>(kind); }
 
 // --- DOS names ---
 
@@ -123,7 +207,9 @@ char DriveOf(std::string_view& name) {
 
 // Flushes a directory's entries (a new, renamed or deleted name) to the disk.
 int SyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string name = dir.empty() ? "." : dir.string();
+  if (int e = CountFileOperation(FileFault::SyncDirectory, name)) return e;
+  int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
   if (::fsync(fd) != 0 && errno != EINVAL) error = errno;
@@ -136,32 +222,51 @@ int SyncDirectoryOf(const std::string& path) {
 }
 
 // Flushes a written file to the disk; an errno or 0.
-int SyncFile(int fd) {
-  if (int e = Injected(FileFault::Sync)) return e;
+int SyncFile(int fd, const std::string& path) {
+  if (int e = CountFileOperation(FileFault::Sync, path)) return e;
   if (::fsync(fd) != 0 && errno != EINVAL) return errno;
   return 0;
 }
 
-// Opens a host file and makes sure that it is an ordinary file; the descriptor or -errno.
-int OpenHost(const std::string& path, int flags) {
+// Closes a descriptor; an errno or 0 (an interrupted close has closed it all the same).
+int CloseHost(int fd, const std::string& path) {
+  const int injected = CountFileOperation(FileFault::Close, path);
+  if (::close(fd) != 0 && errno != EINTR && injected == 0) return errno;
+  return injected;
+}
+
+}  // namespace
+
+int OpenHostFile(const std::string& path, int flags) {
+  if (int e = CountFileOperation(flags & O_CREAT ? FileFault::Create : FileFault::Open, path))
+    return -e;
+  // A FIFO, a device or a socket is no file to DOS: it is refused before it is opened, and
+  // the open never waits (a FIFO opened between the check and the open answers at once).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -EISDIR;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -errno;
-  struct stat st {};
+  if (fd < 0) return errno == ENXIO ? -EISDIR : -errno;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return -EISDIR;  // a directory or a device is no file to DOS
+    return -EISDIR;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
+namespace {
+
+int OpenHost(const std::string& path, int flags) { return OpenHostFile(path, flags); }
+
 // Writes all bytes at an offset (or at the file's position when offset < 0); errno or 0, and
 // how many bytes went out.
-int WriteAll(int fd, const uint8_t* data, size_t size, int64_t offset, size_t& done) {
+int WriteAll(int fd, const std::string& path, const uint8_t* data, size_t size, int64_t offset,
+             size_t& done) {
   done = 0;
-  if (int e = Injected(FileFault::Write)) return e;
+  if (int e = CountFileOperation(FileFault::Write, path)) return e;
   while (done < size) {
     ssize_t n = offset >= 0 ? ::pwrite(fd, data + done, size - done,
                                        static_cast<off_t>(offset + static_cast<int64_t>(done)))
@@ -218,11 +323,56 @@ uint16_t HostPathOfDosName(std::string_view name, std::string& path) {
   }
 }
 
-// --- injected failures ---
+// --- counted operations and planned failures ---
+
+int CountFileOperation(FileFault kind, std::string_view path) {
+  FaultState& st = Faults();
+  const size_t k = KindIndex(kind);
+  ++st.counted[k];
+  ++st.counted[KindIndex(FileFault::Any)];
+  if (st.trace)
+    std::fprintf(stderr, "quorvel: file operation %u: %s %.*s\n",
+                 st.counted[KindIndex(FileFault::Any)], kFaultNames[k],
+                 static_cast<int>(path.size()), path.data());
+  for (Plan& plan : st.plans) {
+    if (plan.count == 0 || (plan.kind != kind && plan.kind != FileFault::Any)) continue;
+    const size_t pk = KindIndex(plan.kind);
+    const unsigned n = st.counted[pk] - st.base[pk];
+    if (n < plan.at || n >= plan.at + plan.count) continue;
+    if (plan.kill) {
+      std::fflush(stderr);
+      std::raise(SIGKILL);
+    }
+    return plan.error;
+  }
+  return 0;
+}
 
 void InjectFileFailure(FileFault kind, int error, unsigned count) {
-  faults[static_cast<size_t>(kind)] = {error, error == 0 ? 0 : count};
+  FaultState& st = Faults();
+  std::erase_if(st.plans, [&](const Plan& p) { return p.kind == kind; });
+  if (error == 0 || count == 0) return;
+  st.base[KindIndex(kind)] = st.counted[KindIndex(kind)];
+  st.plans.push_back({kind, 1, count, error, false});
 }
+
+void InjectFileFailureAt(FileFault kind, unsigned nth, int error, bool kill) {
+  FaultState& st = Faults();
+  std::erase_if(st.plans, [&](const Plan& p) { return p.kind == kind; });
+  if (nth == 0 || (!kill && error == 0)) return;
+  st.base[KindIndex(kind)] = st.counted[KindIndex(kind)];
+  st.plans.push_back({kind, nth, 1, error, kill});
+}
+
+unsigned FileOperations(FileFault kind) { return Faults().counted[KindIndex(kind)]; }
+
+void ResetFileOperations() {
+  FaultState& st = Faults();
+  st.counted.fill(0);
+  st.base.fill(0);
+}
+
+const char* FileFaultName(FileFault kind) { return kFaultNames[KindIndex(kind)]; }
 
 // --- typed record files ---
 
@@ -239,10 +389,12 @@ void RecordFile::Abandon() {
   fd_ = -1;
   writable_ = written_ = created_ = false;
   path_.clear();
-  bytes_ = 0;
+  bytes_ = diskBytes_ = 0;
   position_ = 0;
   cache_.clear();
   cacheStart_ = 0;
+  pending_.clear();
+  pendingStart_ = 0;
 }
 
 uint16_t RecordFile::OpenPath(const std::string& path, int flags, bool created) {
@@ -255,7 +407,7 @@ uint16_t RecordFile::OpenPath(const std::string& path, int flags, bool created) 
   writable_ = (flags & O_ACCMODE) != O_RDONLY;
   created_ = created;
   written_ = created;
-  bytes_ = st.st_size;
+  bytes_ = diskBytes_ = st.st_size;
   position_ = 0;
   return dos::Ok;
 }
@@ -313,42 +465,63 @@ uint16_t RecordFile::Seek(int32_t position) {
   return dos::Ok;
 }
 
+uint16_t RecordFile::Cache(int64_t offset) {
+  const int64_t cacheEnd = cacheStart_ + static_cast<int64_t>(cache_.size());
+  if (offset >= cacheStart_ && offset + recordSize_ <= cacheEnd) return dos::Ok;
+  cache_.clear();
+  if (int e = CountFileOperation(FileFault::Read, path_)) return DosCodeOfErrno(e, dos::ReadError);
+  // Read ahead whole records, as far as the file goes.
+  const size_t records = std::max<size_t>(1, kReadAhead / std::max<size_t>(recordSize_, 1));
+  const int64_t want =
+      std::min<int64_t>(static_cast<int64_t>(records) * recordSize_, bytes_ - offset);
+  cache_.resize(static_cast<size_t>(want));
+  size_t got = 0;
+  while (got < cache_.size()) {
+    ssize_t n = ::pread(fd_, cache_.data() + got, cache_.size() - got,
+                        static_cast<off_t>(offset + static_cast<int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      cache_.clear();
+      return DosCodeOfErrno(e, dos::ReadError);
+    }
+    if (n == 0) break;  // the file was cut short behind this handle
+    got += static_cast<size_t>(n);
+  }
+  cache_.resize(got);
+  cacheStart_ = offset;
+  if (got < recordSize_) {
+    cache_.clear();
+    return dos::ReadError;
+  }
+  return dos::Ok;
+}
+
 uint16_t RecordFile::Read(std::span<uint8_t> record) {
   if (!IsOpen()) return dos::FileNotOpen;
   if (position_ >= Size()) return dos::ReadError;
+  if (uint16_t code = SendPending()) return code;  // a read sees what was written
   const int64_t offset = int64_t{position_} * recordSize_;
-  const int64_t cacheEnd = cacheStart_ + static_cast<int64_t>(cache_.size());
-  if (offset < cacheStart_ || offset + recordSize_ > cacheEnd) {
-    cache_.clear();
-    if (int e = Injected(FileFault::Read)) return DosCodeOfErrno(e, dos::ReadError);
-    // Read ahead whole records, as far as the file goes.
-    const size_t records = std::max<size_t>(1, kReadAhead / std::max<size_t>(recordSize_, 1));
-    const int64_t want =
-        std::min<int64_t>(static_cast<int64_t>(records) * recordSize_, bytes_ - offset);
-    cache_.resize(static_cast<size_t>(want));
-    size_t got = 0;
-    while (got < cache_.size()) {
-      ssize_t n = ::pread(fd_, cache_.data() + got, cache_.size() - got,
-                          static_cast<off_t>(offset + static_cast<int64_t>(got)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int e = errno;
-        cache_.clear();
-        return DosCodeOfErrno(e, dos::ReadError);
-      }
-      if (n == 0) break;  // the file was cut short behind this handle
-      got += static_cast<size_t>(n);
-    }
-    cache_.resize(got);
-    cacheStart_ = offset;
-    if (got < recordSize_) {
-      cache_.clear();
-      return dos::ReadError;
-    }
-  }
+  if (uint16_t code = Cache(offset)) return code;
   const size_t from = static_cast<size_t>(offset - cacheStart_);
   std::memcpy(record.data(), cache_.data() + from, std::min<size_t>(record.size(), recordSize_));
   ++position_;
+  return dos::Ok;
+}
+
+uint16_t RecordFile::ReadBlock(int32_t maxRecords, std::span<const uint8_t>& records) {
+  records = {};
+  if (!IsOpen()) return dos::FileNotOpen;
+  if (position_ >= Size() || maxRecords < 1 || recordSize_ == 0) return dos::ReadError;
+  if (uint16_t code = SendPending()) return code;
+  const int64_t offset = int64_t{position_} * recordSize_;
+  if (uint16_t code = Cache(offset)) return code;
+  const size_t from = static_cast<size_t>(offset - cacheStart_);
+  const int64_t held = static_cast<int64_t>((cache_.size() - from) / recordSize_);
+  const int32_t count =
+      static_cast<int32_t>(std::min<int64_t>({held, maxRecords, Size() - position_}));
+  records = std::span<const uint8_t>(cache_.data() + from, size_t{recordSize_} * count);
+  position_ += count;
   return dos::Ok;
 }
 
@@ -356,38 +529,65 @@ uint16_t RecordFile::Write(std::span<const uint8_t> record) {
   if (!IsOpen()) return dos::FileNotOpen;
   if (!writable_) return dos::AccessDenied;
   if (position_ == std::numeric_limits<int32_t>::max()) return dos::WriteError;
-  // A record given short is written padded with zeros.
-  std::vector<uint8_t> padded;
-  const uint8_t* data = record.data();
-  if (record.size() < recordSize_) {
-    padded.assign(recordSize_, 0);
-    std::copy(record.begin(), record.end(), padded.begin());
-    data = padded.data();
-  }
   const int64_t offset = int64_t{position_} * recordSize_;
+  // The buffer holds one stretch of the file: a write elsewhere sends it out first.
+  if (!pending_.empty() && offset != pendingStart_ + static_cast<int64_t>(pending_.size())) {
+    if (uint16_t code = SendPending()) return code;
+  }
+  if (pending_.empty()) pendingStart_ = offset;
   cache_.clear();
   written_ = true;
-  size_t done = 0;
-  if (int e = WriteAll(fd_, data, recordSize_, offset, done)) {
-    // A record that did not go out whole leaves no partial record behind an append.
-    if (offset + static_cast<int64_t>(done) > bytes_) {
-      [[maybe_unused]] int r = ::ftruncate(fd_, static_cast<off_t>(bytes_));
-    }
-    return DosCodeOfErrno(e, dos::WriteError);
-  }
+  // A record given short is written padded with zeros.
+  const size_t n = std::min<size_t>(record.size(), recordSize_);
+  pending_.insert(pending_.end(), record.begin(), record.begin() + static_cast<ptrdiff_t>(n));
+  pending_.resize(pending_.size() + (recordSize_ - n), 0);
   bytes_ = std::max(bytes_, offset + recordSize_);
   ++position_;
+  if (pending_.size() >= kReadAhead) return SendPending();
   return dos::Ok;
+}
+
+uint16_t RecordFile::SendPending() {
+  if (pending_.empty()) return dos::Ok;
+  size_t done = 0;
+  const int e = WriteAll(fd_, path_, pending_.data(), pending_.size(), pendingStart_, done);
+  const int64_t end = pendingStart_ + static_cast<int64_t>(e == 0 ? pending_.size() : done);
+  pending_.clear();
+  if (e == 0) {
+    diskBytes_ = std::max(diskBytes_, end);
+    return dos::Ok;
+  }
+  // Of an append that failed, the whole records that went out stay; a partial one is cut
+  // off, so the file still ends at a record.
+  if (end > diskBytes_) {
+    const int64_t whole = end - (end - pendingStart_) % recordSize_;
+    const int64_t keep = std::max(diskBytes_, whole);
+    [[maybe_unused]] int r = ::ftruncate(fd_, static_cast<off_t>(keep));
+    diskBytes_ = keep;
+  }
+  bytes_ = diskBytes_;
+  position_ = std::min(position_, Size());
+  return DosCodeOfErrno(e, dos::WriteError);
+}
+
+uint16_t RecordFile::Flush() {
+  if (!IsOpen()) return dos::FileNotOpen;
+  if (uint16_t code = SendPending()) return code;
+  if (!written_) return dos::Ok;
+  return DosCodeOfErrno(SyncFile(fd_, path_), dos::WriteError);
 }
 
 uint16_t RecordFile::Close() {
   if (!IsOpen()) return dos::FileNotOpen;
+  const uint16_t sent = SendPending();
   int error = 0;
-  if (written_) error = SyncFile(fd_);
-  if (::close(fd_) != 0 && error == 0 && written_ && errno != EINTR) error = errno;
+  if (written_ && sent == 0) error = SyncFile(fd_, path_);
+  const int closed = CloseHost(fd_, path_);
+  if (error == 0 && written_) error = closed;
   fd_ = -1;
-  if (error == 0 && created_) error = SyncDirectoryOf(path_);
+  if (sent == 0 && error == 0 && created_) error = SyncDirectoryOf(path_);
   Abandon();
+  if (sent != 0) return sent;
   return DosCodeOfErrno(error, dos::WriteError);
 }
 
@@ -445,7 +645,7 @@ int TextFile::Peek() {
     buffer_.resize(kReadAhead);
     at_ = 0;
     ssize_t n;
-    int e = Injected(FileFault::Read);
+    int e = CountFileOperation(FileFault::Read, path_);
     if (e != 0) {
       n = -1;
     } else {
@@ -539,7 +739,8 @@ uint16_t TextFile::Write(std::string_view text) {
   if (!IsOpen()) return dos::FileNotOpen;
   if (!writing_) return dos::NotOpenForOutput;
   size_t done = 0;
-  if (int e = WriteAll(fd_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1, done))
+  if (int e = WriteAll(fd_, path_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1,
+                       done))
     return DosCodeOfErrno(e, dos::WriteError);
   return dos::Ok;
 }
@@ -553,8 +754,9 @@ uint16_t TextFile::WriteLine(std::string_view text) {
 uint16_t TextFile::Close() {
   if (!IsOpen()) return dos::FileNotOpen;
   int error = 0;
-  if (writing_) error = SyncFile(fd_);
-  if (::close(fd_) != 0 && error == 0 && writing_ && errno != EINTR) error = errno;
+  if (writing_) error = SyncFile(fd_, path_);
+  const int closed = CloseHost(fd_, path_);
+  if (error == 0 && writing_) error = closed;
   fd_ = -1;
   if (error == 0 && created_) error = SyncDirectoryOf(path_);
   writing_ = created_ = failed_ = ended_ = false;
@@ -587,12 +789,34 @@ uint16_t RenameFile(std::string_view from, std::string_view to) {
   // case is a change of spelling.
   if (std::filesystem::exists(dest, ec) && !std::filesystem::equivalent(source, dest, ec))
     return dos::AccessDenied;
+  if (int e = CountFileOperation(FileFault::Rename, source))
+    return DosCodeOfErrno(e, dos::AccessDenied);
   if (::rename(source.c_str(), dest.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
   SyncDirectoryOf(dest);
   if (std::filesystem::path(source).parent_path() != std::filesystem::path(dest).parent_path())
     SyncDirectoryOf(source);
   return dos::Ok;
 }
+
+uint16_t ReplaceFile(std::string_view from, std::string_view to) {
+  std::string_view target = to;
+  const char drive = DriveOf(target);
+  if (drive != 0 && drive != 'C') return dos::NotSameDevice;
+  std::string source, dest;
+  if (uint16_t code = HostPathOfDosName(from, source)) return code;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(source, ec)) return dos::FileNotFound;
+  if (uint16_t code = HostPathOfDosName(to, dest)) return code;
+  auto st = std::filesystem::status(dest, ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+    return dos::AccessDenied;
+  if (int e = CountFileOperation(FileFault::Rename, source))
+    return DosCodeOfErrno(e, dos::AccessDenied);
+  if (::rename(source.c_str(), dest.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
+  return DosCodeOfErrno(SyncDirectoryOf(dest), dos::WriteError);
+}
+
+uint16_t FlushStartDirectory() { return DosCodeOfErrno(SyncDirectory({}), dos::WriteError); }
 
 uint16_t DeleteFile(std::string_view name) {
   std::string path;
@@ -601,6 +825,8 @@ uint16_t DeleteFile(std::string_view name) {
   auto st = std::filesystem::symlink_status(path, ec);
   if (ec || !std::filesystem::exists(st)) return dos::FileNotFound;
   if (std::filesystem::is_directory(st)) return dos::AccessDenied;
+  if (int e = CountFileOperation(FileFault::Delete, path))
+    return DosCodeOfErrno(e, dos::AccessDenied);
   if (::unlink(path.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
   SyncDirectoryOf(path);
   return dos::Ok;

@@ -55,6 +55,10 @@ enum class FileAccess : uint8_t { Read = 0, ReadWrite = 2 };
 // A typed file: a headerless sequence of records of one size. Positions count records from
 // 0. A file whose length is not a whole number of records ends at its last whole record (the
 // bytes after it are never read, and a write there replaces them).
+//
+// Records are read and written through a buffer of 64 KiB, one host call for each: a write
+// is on the disk after Flush or Close has answered 0, and a failure of a buffered write is
+// answered by the Write, Flush, Read or Close that sends it out.
 class RecordFile {
  public:
   explicit RecordFile(uint16_t recordSize) : recordSize_(recordSize) {}
@@ -73,9 +77,16 @@ class RecordFile {
   // Reads the record at the position into record (RecordSize bytes) and moves on: 100 at the
   // end of the file, 103 not open.
   uint16_t Read(std::span<uint8_t> record);
+  // Reads up to maxRecords records from the position on without copying them: records views
+  // at least one whole record of the read-ahead (valid until the next call on this file) and
+  // the position moves past them. Codes as for Read.
+  uint16_t ReadBlock(int32_t maxRecords, std::span<const uint8_t>& records);
   // Writes the record at the position (at the end: appends) and moves on: 5 opened for
   // reading, 101 disk full or write error, 150 write-protected, 103 not open.
   uint16_t Write(std::span<const uint8_t> record);
+  // Sends the buffered records to the file and flushes them to the disk; codes as for Write.
+  // Of an append that failed, only whole records stay in the file.
+  uint16_t Flush();
   // Moves to a record position from 0 to Size(): 100 outside that, 103 not open.
   uint16_t Seek(int32_t position);
 
@@ -92,7 +103,10 @@ class RecordFile {
 
  private:
   uint16_t OpenPath(const std::string& path, int flags, bool created);
+  uint16_t SendPending();
   void Abandon();
+  // Makes the read-ahead hold the record at this byte offset (0, or the read's code).
+  uint16_t Cache(int64_t offset);
 
   uint16_t recordSize_;
   int fd_ = -1;
@@ -100,11 +114,15 @@ class RecordFile {
   bool written_ = false;
   bool created_ = false;
   std::string path_;
-  int64_t bytes_ = 0;  // length of the host file as this handle made it
+  int64_t bytes_ = 0;      // length of the file with the buffered records
+  int64_t diskBytes_ = 0;  // length of the host file as this handle made it
   int32_t position_ = 0;
   // Read-ahead: the bytes of the file from cacheStart_ on.
   std::vector<uint8_t> cache_;
   int64_t cacheStart_ = 0;
+  // Written records not yet sent: the bytes of the file from pendingStart_ on.
+  std::vector<uint8_t> pending_;
+  int64_t pendingStart_ = 0;
 };
 
 // A DOS text file: lines end with CR LF (a lone LF or CR is read as a line end too) and a
@@ -168,6 +186,8 @@ class TextFile {
 // Renames a file (DOS 56h): 2 no such file, 5 a file of the new name exists, 17 another
 // drive, and the codes of Open.
 uint16_t RenameFile(std::string_view from, std::string_view to);
+// Flushes the start directory's entries (names created, renamed or deleted) to the disk.
+uint16_t FlushStartDirectory();
 // Deletes a file: 2 no such file, 5 a directory or access denied.
 uint16_t DeleteFile(std::string_view name);
 // True when a file of that DOS name exists in the start directory.
@@ -178,10 +198,56 @@ bool FileExists(std::string_view name);
 // drive, a name that DOS cannot hold).
 uint16_t HostPathOfDosName(std::string_view name, std::string& path);
 
-// Test seam: the next count host calls of that kind made by the file services fail with the
-// errno given (error 0 clears the fault). Reads are record and text reads, writes every
-// write, syncs the flush to the disk when a written file is closed.
-enum class FileFault : uint8_t { Read, Write, Sync };
+// Replaces a file by another in one step (the host's rename over an existing name): a reader
+// sees either the old file or the new one, never neither. 2 no such file, 5 the target is no
+// ordinary file, 17 another drive.
+uint16_t ReplaceFile(std::string_view from, std::string_view to);
+
+// --- test seam: counted host file operations ---
+//
+// Every host call of the file services that can fail is counted by kind: opens, creates,
+// reads, writes, flushes to the disk of a file and of a directory, renames, deletes and
+// closes. A test can fail one of them with an errno, or have the process killed (SIGKILL)
+// just before it, to see what an interrupted command leaves behind.
+//
+// The built program takes the same plan from the environment variable QUORVEL_FAULT, read
+// once: "fail:N:ERRNO" fails the Nth counted operation (ERRNO a name such as EIO or ENOSPC, or
+// a number), "kill:N" kills the process before it, "trace" writes one line per operation to
+// standard error ("quorvel: file operation N: KIND PATH"). A kind may stand before N
+// ("fail:write:2:ENOSPC") to count only operations of that kind.
+enum class FileFault : uint8_t {
+  Read,
+  Write,
+  Sync,  // flushing a written file to the disk (on its close, or an explicit flush)
+  Open,
+  Create,
+  SyncDirectory,
+  Rename,
+  Delete,
+  Close,
+  Any,
+};
+inline constexpr size_t kFileFaultKinds = 10;
+
+// The next count operations of that kind fail with the errno given (error 0 clears every plan
+// of that kind).
 void InjectFileFailure(FileFault kind, int error, unsigned count = 1);
+// The nth operation of that kind from now on (1 the next one) fails with the errno given or,
+// with kill, the process is killed just before it. One such plan at a time.
+void InjectFileFailureAt(FileFault kind, unsigned nth, int error, bool kill = false);
+// Operations of that kind counted since the last reset (or the start).
+unsigned FileOperations(FileFault kind = FileFault::Any);
+void ResetFileOperations();
+// The lower-case name of a kind ("write", "syncdir" ...).
+const char* FileFaultName(FileFault kind);
+
+// Opens a host file for the platform's own file code (POSIX open flags), refusing anything but
+// an ordinary file without waiting on it; the descriptor, or -errno (-EISDIR: no ordinary
+// file). Counted as an open, or a create with O_CREAT.
+int OpenHostFile(const std::string& path, int flags);
+
+// Counts one host operation on path and answers the errno planned for it (0: go on). Called
+// by the platform's file code just before the host call.
+int CountFileOperation(FileFault kind, std::string_view path);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -132,6 +131,10 @@ int CapHeight(int font, int size) {
   return std::max(1, Round(native * Multiplier(size)));
 }
 
+// Room of the cell above the capitals: a third of their height (7 font units), so the
+// brackets and slashes, which reach 4 units above the capitals, stay inside the cell too.
+int RoomAboveCaps(int font, int size) { return (CapHeight(font, size) + 1) / 3; }
+
 // Fixed cell of the small font: 6 pixels at the native size, 4.8 for the narrow letters.
 int SmallFontCell(int size, unsigned char c) {
   return Round((IsNarrow(c) ? 4.8 : 6.0) * Multiplier(size));
@@ -236,13 +239,13 @@ std::array<FontSlot, 5>& FontSlots() {
 }
 
 std::optional<StrokeFont> ReadFontFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  // Only an ordinary file is read (a FIFO would never end).
+  ReadOnlyFile file;
+  if (file.Open(path) != 0) return std::nullopt;
   std::vector<uint8_t> bytes;
-  std::array<char, 4096> buf{};
-  while (file.read(buf.data(), buf.size()) || file.gcount() > 0) {
-    const auto n = static_cast<size_t>(file.gcount());
-    for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(buf[i]));
+  std::array<uint8_t, 1> byte{};
+  while (file.Read(byte) == 0) {
+    bytes.push_back(byte[0]);
     if (bytes.size() > kMaxFontFile) return std::nullopt;
   }
   return StrokeFont::Parse(bytes);
@@ -322,13 +325,14 @@ void DrawText(Screen& screen, int x, int y, std::string_view text, const StrokeF
   const int color = screen.GetColor();
   const double scale = static_cast<double>(CapHeight(font, size)) / kCapUnits;
   const int fixedScale = ToFixed(scale);
+  const int roomAbove = RoomAboveCaps(font, size);
   for (unsigned char c : text) {
     const int advance = CharAdvance(stroke, font, size, c);
     const StrokeFont::Glyph* glyph = stroke->Find(c);
     int minX = 0;
     int maxX = 0;
     if (glyph != nullptr && InkExtent(*glyph, minX, maxX)) {
-      Placement p{x, y, glyph->left, fixedScale, fixedScale};
+      Placement p{x, y + roomAbove, glyph->left, fixedScale, fixedScale};
       if (font == SmallFont) {
         // Centre the ink in the fixed cell, squeezed so one column stays free.
         const int room = std::max(0, advance - 2);

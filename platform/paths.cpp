@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -78,6 +79,9 @@ std::string FindDataFile(std::string_view name) {
 
 }  // namespace platform
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -138,32 +142,56 @@ std::string FindFirstDataFile(std::string_view pattern) {
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 void ReadOnlyFile::Close() {
-  if (file_) std::fclose(static_cast<std::FILE*>(file_));
-  file_ = nullptr;
+  if (fd_ >= 0) {
+    CountFileOperation(FileFault::Close, path_);
+    ::close(fd_);
+  }
+  fd_ = -1;
+  path_.clear();
+  buffer_.clear();
+  at_ = 0;
 }
 
 uint16_t ReadOnlyFile::Open(std::string_view name) {
   Close();
   std::string path = FindDataFile(name);
   if (path.empty()) path = std::string(name);
-  errno = 0;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return 5;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return DosCodeOfErrno(errno, 100);
-  file_ = f;
+  const int fd = OpenHostFile(path, O_RDONLY);
+  if (fd < 0) return DosCodeOfErrno(-fd, 100);
+  fd_ = fd;
+  path_ = path;
   return 0;
 }
 
 uint16_t ReadOnlyFile::Read(std::span<uint8_t> bytes) {
-  if (!file_) return 103;  // file not open
-  size_t n = std::fread(bytes.data(), 1, bytes.size(), static_cast<std::FILE*>(file_));
-  return n == bytes.size() ? 0 : 100;
+  if (fd_ < 0) return 103;  // file not open
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (at_ >= buffer_.size()) {
+      buffer_.resize(64 * 1024);
+      at_ = 0;
+      ssize_t n = -1;
+      if (CountFileOperation(FileFault::Read, path_) == 0) {
+        do {
+          n = ::read(fd_, buffer_.data(), buffer_.size());
+        } while (n < 0 && errno == EINTR);
+      }
+      buffer_.resize(n > 0 ? static_cast<size_t>(n) : 0);
+      if (n <= 0) return 100;
+    }
+    const size_t take = std::min(bytes.size() - done, buffer_.size() - at_);
+    std::copy_n(buffer_.begin() + static_cast<ptrdiff_t>(at_), take,
+                bytes.begin() + static_cast<ptrdiff_t>(done));
+    at_ += take;
+    done += take;
+  }
+  return 0;
 }
 
 }  // namespace platform
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -174,13 +202,21 @@ std::string FindStartFile(std::string_view name) {
 }
 
 uint16_t WriteStartFile(std::string_view name, std::string_view bytes) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return 3;
   std::string path = FindStartFile(name);
   if (path.empty()) path = std::string(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return DosCodeOfErrno(errno, 101);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 5;
+  const std::string temp = path + ".new";
+  // A left-over temporary file of an interrupted write is replaced; anything else of that
+  // name is refused.
+  if (::lstat(temp.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 5;
+  const int fd = OpenHostFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (fd < 0) return DosCodeOfErrno(-fd, 101);
   uint16_t code = 0;
   size_t done = 0;
-  while (done < bytes.size()) {
+  if (int e = CountFileOperation(FileFault::Write, temp)) code = DosCodeOfErrno(e, 101);
+  while (code == 0 && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -189,9 +225,33 @@ uint16_t WriteStartFile(std::string_view name, std::string_view bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  if (code == 0 && ::fsync(fd) != 0 && errno != EINVAL) code = 101;
-  if (::close(fd) != 0 && code == 0) code = 101;
-  return code;
+  if (code == 0) {
+    if (int e = CountFileOperation(FileFault::Sync, temp))
+      code = DosCodeOfErrno(e, 101);
+    else if (::fsync(fd) != 0 && errno != EINVAL)
+      code = 101;
+  }
+  const int closeError = CountFileOperation(FileFault::Close, temp);
+  if ((::close(fd) != 0 || closeError != 0) && code == 0) code = 101;
+  if (code == 0) {
+    if (int e = CountFileOperation(FileFault::Rename, temp))
+      code = DosCodeOfErrno(e, 5);
+    else if (::rename(temp.c_str(), path.c_str()) != 0)
+      code = DosCodeOfErrno(errno, 5);
+  }
+  if (code != 0) {
+    ::unlink(temp.c_str());
+    return code;
+  }
+  // The new name is on the disk too.
+  if (CountFileOperation(FileFault::SyncDirectory, ".") == 0) {
+    const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return 0;
 }
 
 }  // namespace platform

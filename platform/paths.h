@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -33,8 +34,9 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 std::string FindFirstDataFile(std::string_view pattern);
 
 // A data file opened for reading, closed when it goes out of scope. Results are DOS and
-// file error codes: 0 success, 2 no such file, 3 no such path, 5 access denied, 100 the file
-// ends before all bytes were read.
+// file error codes: 0 success, 2 no such file, 3 no such path, 5 access denied (also a FIFO,
+// a device or a directory: only ordinary files are read), 100 the file ends before all
+// bytes were read, or a read error.
 class ReadOnlyFile {
  public:
   ReadOnlyFile() = default;
@@ -48,7 +50,10 @@ class ReadOnlyFile {
   void Close();
 
  private:
-  void* file_ = nullptr;  // the host stream
+  int fd_ = -1;
+  std::string path_;
+  std::vector<uint8_t> buffer_;  // read ahead: the bytes from at_ on are not taken yet
+  size_t at_ = 0;
 };
 
 }  // namespace platform
@@ -59,10 +64,12 @@ namespace platform {
 // to case), or the empty text.
 std::string FindStartFile(std::string_view name);
 
-// Creates a file of the start directory (replacing an existing one of that name in any letter
-// case), writes the bytes, and flushes them to the disk. Answers a DOS code: 0 done, 3 path
-// not found, 4 too many open files, 5 access denied, 101 write error (disk full), 150 the
-// disk is write-protected (read-only file system).
+// Writes a file of the start directory (replacing an existing one of that name in any letter
+// case): the bytes go to a temporary file beside it, which is flushed to the disk and then
+// renamed over the old one, so the file holds the old bytes or the new ones, never a part.
+// An existing entry of that name that is no ordinary file is left alone (5). Answers a DOS code: 0
+// done, 3 path not found, 4 too many open files, 5 access denied, 101 write error (disk full), 150
+// the disk is write-protected (read-only file system).
 uint16_t WriteStartFile(std::string_view name, std::string_view bytes);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,8 +131,22 @@ uint16_t PrinterJob::Open(std::string_view target) {
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
     return 0;
   }
-  fd_ = ::open(std::string(target).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd_ < 0) return Fail();
+  // A printer file is an ordinary file or a character device (a printer port); a FIFO, a
+  // directory or a socket is refused without waiting on it.
+  const std::string path(target);
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) return error_ = kAccessDenied;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd_ < 0) return errno == ENXIO ? error_ = kAccessDenied : Fail();
+  if (::fstat(fd_, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+    return error_ = kAccessDenied;
+  }
+  // An ordinary file is written blocking; a port keeps O_NONBLOCK so a stalled printer runs
+  // into the time-out.
+  if (S_ISREG(st.st_mode)) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   return 0;
 }
 

@@ -17,6 +17,8 @@
 namespace platform {
 
 inline constexpr uint16_t kDeviceWriteFault = 160;
+// A printer file that is a FIFO, a directory or a socket: "File acces denied".
+inline constexpr uint16_t kAccessDenied = 5;
 
 // One print job, from Open to Close. Closing (or destroying) the object ends the job: the
 // file is closed, or the command's input is closed and the command waited for.

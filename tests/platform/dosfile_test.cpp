@@ -39,6 +39,7 @@ class DosFileTest : public ::testing::Test {
     platform::InjectFileFailure(platform::FileFault::Read, 0);
     platform::InjectFileFailure(platform::FileFault::Write, 0);
     platform::InjectFileFailure(platform::FileFault::Sync, 0);
+    platform::InjectFileFailure(platform::FileFault::Any, 0);
     fs::current_path(old_);
     std::system(("chattr -R -i " + dir_.string() + " 2>/dev/null").c_str());
     std::error_code ec;
@@ -314,7 +315,8 @@ TEST_F(DosFileTest, InjectedHostFailures) {
   RecordFile f(4);
   ASSERT_EQ(f.Create("Test.dat"), 0);
   platform::InjectFileFailure(platform::FileFault::Write, EIO);
-  EXPECT_EQ(f.Write(Rec(1)), dos::WriteError);
+  EXPECT_EQ(f.Write(Rec(1)), 0);  // buffered: the failure comes with the flush
+  EXPECT_EQ(f.Flush(), dos::WriteError);
   EXPECT_EQ(f.Size(), 0);
   EXPECT_EQ(f.Write(Rec(1)), 0);
   platform::InjectFileFailure(platform::FileFault::Sync, EIO);
@@ -339,6 +341,117 @@ TEST_F(DosFileTest, InjectedHostFailures) {
   EXPECT_EQ(t.WriteLine("full"), dos::WriteError);
   EXPECT_EQ(t.WriteLine("room again"), 0);
   EXPECT_EQ(t.Close(), 0);
+}
+
+// Every kind of host operation is counted, and the nth one of a kind (or of all) can fail.
+TEST_F(DosFileTest, CountedOperationsAndPlannedFailures) {
+  using platform::FileFault;
+  platform::ResetFileOperations();
+  RecordFile f(4);
+  ASSERT_EQ(f.Create("A.dat"), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(f.Write(Rec(1)), 0);
+  ASSERT_EQ(f.Close(), 0);
+  ASSERT_EQ(platform::RenameFile("A.dat", "B.dat"), 0);
+  ASSERT_EQ(f.Open("B.dat", FileAccess::Read), 0);
+  std::vector<uint8_t> r(4);
+  ASSERT_EQ(f.Read(r), 0);
+  ASSERT_EQ(f.Close(), 0);
+  ASSERT_EQ(platform::DeleteFile("B.dat"), 0);
+  const std::vector<std::pair<FileFault, unsigned>> counts = {
+      {FileFault::Create, 1}, {FileFault::Write, 1},  // three records, one host write
+      {FileFault::Sync, 1},   {FileFault::Close, 2}, {FileFault::Rename, 1},
+      {FileFault::Open, 1},   {FileFault::Read, 1},  {FileFault::Delete, 1},
+  };
+  for (const auto& [kind, n] : counts)
+    EXPECT_EQ(platform::FileOperations(kind), n) << platform::FileFaultName(kind);
+  EXPECT_GE(platform::FileOperations(FileFault::SyncDirectory), 3u);
+
+  // The third operation from now (the open, the read, then the write that Close sends out)
+  // fails; the others go on.
+  Put("C.dat", "abcdefgh");
+  platform::InjectFileFailureAt(FileFault::Any, 3, EIO);
+  ASSERT_EQ(f.Open("C.dat", FileAccess::ReadWrite), 0);
+  ASSERT_EQ(f.Read(r), 0);
+  ASSERT_EQ(f.Write(Rec(2)), 0);
+  EXPECT_EQ(f.Close(), dos::WriteError);  // the buffered write was the third operation
+  EXPECT_EQ(Get("C.dat"), "abcdefgh");
+  platform::InjectFileFailureAt(FileFault::Any, 0, 0);
+  platform::InjectFileFailureAt(FileFault::Rename, 1, EACCES);
+  EXPECT_EQ(platform::RenameFile("C.dat", "D.dat"), dos::AccessDenied);
+  EXPECT_EQ(platform::RenameFile("C.dat", "D.dat"), 0);
+}
+
+// Writes are buffered: one host write per 64 KiB, whole records only after a failed append.
+TEST_F(DosFileTest, BufferedWritesGoOutIn64KiBPieces) {
+  using platform::FileFault;
+  RecordFile f(22);
+  ASSERT_EQ(f.Create("Quorvel.dat"), 0);
+  platform::ResetFileOperations();
+  const std::vector<uint8_t> rec(22, 7);
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(f.Write(rec), 0);  // 220,000 bytes
+  EXPECT_EQ(platform::FileOperations(FileFault::Write), 3u);
+  EXPECT_EQ(f.Size(), 10000);
+  ASSERT_EQ(f.Seek(5), 0);
+  std::vector<uint8_t> back(22);
+  EXPECT_EQ(f.Read(back), 0);  // a read sends the rest out first
+  EXPECT_EQ(back, rec);
+  EXPECT_EQ(platform::FileOperations(FileFault::Write), 4u);
+  ASSERT_EQ(f.Seek(f.Size()), 0);
+  ASSERT_EQ(f.Write(Rec(9, 22)), 0);
+  platform::InjectFileFailure(FileFault::Write, ENOSPC);
+  EXPECT_EQ(f.Flush(), dos::WriteError);
+  EXPECT_EQ(f.Size(), 10000);
+  EXPECT_EQ(f.Close(), 0);
+  EXPECT_EQ(fs::file_size("Quorvel.dat"), 220000u);
+}
+
+// FIFOs, devices and directories are refused with "access denied", and nothing waits on them.
+TEST_F(DosFileTest, SpecialFilesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(std::system("mkfifo Quorvel.idx Quorvel.INI"), 0);
+  fs::create_directory("Quorvel.dat");
+  RecordFile f(67);
+  EXPECT_EQ(f.Open("Quorvel.idx", FileAccess::Read), dos::AccessDenied);
+  EXPECT_EQ(f.Open("Quorvel.idx", FileAccess::ReadWrite), dos::AccessDenied);
+  EXPECT_EQ(f.Create("Quorvel.idx"), dos::AccessDenied);
+  EXPECT_EQ(f.Open("Quorvel.dat", FileAccess::Read), dos::AccessDenied);
+  TextFile t;
+  EXPECT_EQ(t.Open("Quorvel.idx"), dos::AccessDenied);
+  EXPECT_EQ(t.Create("Quorvel.idx"), dos::AccessDenied);
+  platform::ReadOnlyFile in;
+  EXPECT_EQ(in.Open("./Quorvel.idx"), dos::AccessDenied);
+  EXPECT_EQ(in.Open("/dev/zero"), dos::AccessDenied);
+  EXPECT_EQ(platform::WriteStartFile("Quorvel.INI", "1\r\n"), dos::AccessDenied);
+  EXPECT_EQ(platform::ReplaceFile("Quorvel.idx", "X.idx"), dos::FileNotFound);
+  EXPECT_TRUE(fs::is_fifo("Quorvel.idx"));
+  EXPECT_TRUE(fs::is_fifo("Quorvel.INI"));
+}
+
+// The settings file is written beside and renamed over: a failure at any step leaves the old
+// file whole, and no temporary file behind.
+TEST_F(DosFileTest, StartFileIsReplacedWholeOrNotAtAll) {
+  using platform::FileFault;
+  Put("QUORVEL.INI", "old\r\n");
+  for (FileFault kind : {FileFault::Create, FileFault::Write, FileFault::Sync, FileFault::Close,
+                         FileFault::Rename}) {
+    platform::InjectFileFailureAt(kind, 1, EIO);
+    EXPECT_NE(platform::WriteStartFile("Quorvel.INI", "new\r\n"), 0)
+        << platform::FileFaultName(kind);
+    platform::InjectFileFailureAt(kind, 0, 0);
+    EXPECT_EQ(Get("QUORVEL.INI"), "old\r\n") << platform::FileFaultName(kind);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(platform::WriteStartFile("Quorvel.INI", "new\r\n"), 0);
+  EXPECT_EQ(Get("QUORVEL.INI"), "new\r\n");  // the name as found, in its own letter case
+  EXPECT_FALSE(fs::exists("Quorvel.INI"));
+}
+
+TEST_F(DosFileTest, ReplaceFileTakesTheOldName) {
+  Put("Quorvel.Tmx", "new");
+  Put("QUORVEL.IDX", "old");
+  EXPECT_EQ(platform::ReplaceFile("Quorvel.Tmx", "Quorvel.idx"), 0);
+  EXPECT_EQ(Get("QUORVEL.IDX"), "new");
+  EXPECT_FALSE(fs::exists("Quorvel.Tmx"));
+  EXPECT_EQ(platform::ReplaceFile("Quorvel.Tmx", "Quorvel.idx"), dos::FileNotFound);
 }
 
 // Root passes every permission check; an immutable file still refuses to change.
@@ -390,10 +503,11 @@ TEST(DosFileInNamespace, DISABLED_FullDisk) {
   while ((code = f.Write(r)) == 0) ++written;
   EXPECT_EQ(code, dos::WriteError);
   EXPECT_GT(written, 100);
-  EXPECT_EQ(f.Size(), written);
+  const int32_t kept = f.Size();  // the records that reached the disk before it was full
+  EXPECT_LE(kept, written);
   EXPECT_EQ(f.Close(), 0);
   // Only whole records stay behind a failed append.
-  EXPECT_EQ(fs::file_size("Quorvel.dat"), static_cast<uintmax_t>(written) * 22);
+  EXPECT_EQ(fs::file_size("Quorvel.dat"), static_cast<uintmax_t>(kept) * 22);
 
   TextFile t;
   ASSERT_EQ(t.Create("Report.txt"), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -52,7 +53,12 @@ TEST_F(PrinterTest, FileTargetAppendsEachJob) {
   EXPECT_EQ(Job(file, "two\r\n\f"), 0);
   EXPECT_EQ(ReadFile(file), "one\r\ntwo\r\n\f");
   EXPECT_EQ(Job((dir_ / "no" / "such" / "dir").string(), "x"), platform::kDeviceWriteFault);
-  EXPECT_EQ(Job(dir_.string(), "x"), platform::kDeviceWriteFault);  // a directory
+  // A directory or a FIFO is no printer file: refused at once, without waiting on a reader.
+  EXPECT_EQ(Job(dir_.string(), "x"), platform::kAccessDenied);
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(std::system(("mkfifo " + fifo).c_str()), 0);
+  EXPECT_EQ(Job(fifo, "x"), platform::kAccessDenied);
+  EXPECT_EQ(Job("/dev/null", "x"), 0);  // a character device is a printer port
 }
 
 TEST_F(PrinterTest, CommandGetsTheWholeJobOnItsInput) {
