@@ -468,12 +468,15 @@ uint16_t RecordFile::Seek(int32_t position) {
 uint16_t RecordFile::Cache(int64_t offset) {
   const int64_t cacheEnd = cacheStart_ + static_cast<int64_t>(cache_.size());
   if (offset >= cacheStart_ && offset + recordSize_ <= cacheEnd) return dos::Ok;
-  cache_.clear();
-  if (int e = CountFileOperation(FileFault::Read, path_)) return DosCodeOfErrno(e, dos::ReadError);
+  if (int e = CountFileOperation(FileFault::Read, path_)) {
+    cache_.clear();
+    return DosCodeOfErrno(e, dos::ReadError);
+  }
   // Read ahead whole records, as far as the file goes.
   const size_t records = std::max<size_t>(1, kReadAhead / std::max<size_t>(recordSize_, 1));
   const int64_t want =
       std::min<int64_t>(static_cast<int64_t>(records) * recordSize_, bytes_ - offset);
+  // The buffer keeps its size from read to read, so it is not cleared for every block.
   cache_.resize(static_cast<size_t>(want));
   size_t got = 0;
   while (got < cache_.size()) {
