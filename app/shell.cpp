@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
@@ -179,11 +180,14 @@ bool Dispatch(uint8_t menu, uint8_t item) {
 }  // namespace
 
 int RunQuorvel(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A verb first: the command line, without a screen.
+  if (IsVerbCommandLine(args)) return RunVerb(args);
   platform::Options options;
   std::string message;
-  switch (platform::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
-                                     message)) {
+  switch (platform::ParseCommandLine(args, options, message)) {
     case platform::CommandLine::ShowText:
+      if (message == platform::UsageText()) std::fputs(VerbHelpText().c_str(), stdout);
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::CommandLine::Bad:

@@ -71,6 +71,7 @@ uint16_t CopySurvivors(platform::RecordFile& newIndex, platform::RecordFile& new
 }  // namespace
 
 uint8_t CompactCatalog() {
+  const CatalogWriteLock lock;
   platform::RecordFile newIndex(DiskRecord::kSize), newData(FileRecord::kSize);
   uint16_t code = IndexFile.Open(kIndexFileName, platform::FileAccess::Read);
   if (code == 0) code = DataFile.Open(kDataFileName, platform::FileAccess::Read);
