@@ -174,6 +174,17 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
     c.data = File("Quorvel.dat");
     return c;
   }
+  // The catalog as the next command finds it: an erase stopped after it deleted the data file
+  // is finished first (the temporary files become the catalog).
+  Catalog Seen() const {
+    Catalog c = Read();
+    if (!c.hasData && Exists("Quorvel.Tmp")) {
+      if (Exists("Quorvel.Tmx")) c.index = File("Quorvel.Tmx");
+      c.data = File("Quorvel.Tmp");
+      c.hasData = true;
+    }
+    return c;
+  }
   // The files of the start directory (catalog, images, settings) as they are now.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
@@ -189,7 +200,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
   // The next Add/Check of the subject, as the catalog now stands: checked when it has a live
   // entry (the last one is its entry), added when it has none.
   Outcome FollowUp(const Row& row, const std::vector<std::string>& names) {
-    const Catalog c = Read();
+    const Catalog c = Seen();
     const auto live = c.Live(row.subject == 'A' ? kSerialX : kSerialY);
     if (!live.empty()) return Run(CheckDisk(row.subject, c.Names(live.back()) != names));
     // A new data file under an index whose runs are not all empty yet: the box about it.
@@ -292,6 +303,14 @@ const Row kRows[] = {
        t.RunClean("type fd\ntype 1\nkey Enter\n");
      },
      NewDisk('A'), 'A'},
+    // X's older version left by a changed check is erased.
+    {"Erase",
+     [](FaultSweep& t) {
+       XThenY(t);
+       t.AddToImage("x.img", "four.txt");
+       t.RunClean(CheckDisk('A', true));
+     },
+     "type fe\ntype y\ntype o\n", 'A'},
     // A new data file under a kept index: the box about the emptied runs is answered.
     {"KeptIndex",
      [](FaultSweep& t) {
