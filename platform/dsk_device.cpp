@@ -265,15 +265,19 @@ void SetLimit(int resource, rlim_t value) {
   ::setrlimit(resource, &r);
 }
 
-// The helper's surroundings: nothing open but the image, the answer pipe and /dev/null, the
-// default action for fatal signals (so a crash ends it at once), and its limits.
+// The helper's surroundings: nothing open but the image (as descriptor 3), the answer pipe
+// (4) and /dev/null, the default action for fatal signals (so a crash ends it at once), and
+// its limits.
+constexpr int kHelperImage = 3, kHelperAnswer = 4;
 void EnterHelper(int image, int answer, bool writes, uint64_t fileSize) {
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  // Out of the way first, in case the program runs with a standard descriptor closed.
+  image = ::fcntl(image, F_DUPFD, 10);
+  answer = ::fcntl(answer, F_DUPFD, 10);
+  if (image < 0 || answer < 0) ::_exit(71);
+  const int null = ::open("/dev/null", O_RDWR);
   for (int std = 0; std < 3 && null >= 0; ++std) ::dup2(null, std);
-  const int lo = std::min(image, answer), hi = std::max(image, answer);
-  if (lo > 3) ::close_range(3, static_cast<unsigned>(lo - 1), 0);
-  if (hi > lo + 1) ::close_range(static_cast<unsigned>(lo + 1), static_cast<unsigned>(hi - 1), 0);
-  ::close_range(static_cast<unsigned>(hi + 1), ~0u, 0);
+  if (::dup2(image, kHelperImage) < 0 || ::dup2(answer, kHelperAnswer) < 0) ::_exit(71);
+  ::close_range(kHelperAnswer + 1, ~0u, 0);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGPIPE, SIGTERM})
@@ -297,6 +301,9 @@ void EnterHelper(int image, int answer, bool writes, uint64_t fileSize) {
   dsk_reportfunc_set(Quiet, QuietEnd);
 }
 
+// The helper's path of its image descriptor.
+std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // ---- In the program ----
 
 // Runs job in a helper process and collects what it writes, at most maxReply bytes. False
@@ -313,7 +320,7 @@ bool RunHelper(int image, bool writes, uint64_t fileSize, size_t maxReply, Job j
   if (pid == 0) {
     readEnd.release();  // not closed twice: the helper ends with _exit
     EnterHelper(image, writeEnd.get(), writes, fileSize);
-    ::_exit(job(writeEnd.get()));
+    ::_exit(job(PathOf(kHelperImage), kHelperAnswer));
   }
   writeEnd.Reset();
   using Clock = std::chrono::steady_clock;
@@ -349,14 +356,12 @@ bool RunHelper(int image, bool writes, uint64_t fileSize, size_t maxReply, Job j
     reply.insert(reply.end(), chunk.begin(), chunk.begin() + n);
   }
   if (!ok) ::kill(pid, SIGKILL);
-  int status = 0;
+  int status = -1;  // not an exit status: a helper that cannot be waited for failed
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && reply.size() >= kTag.size() + 1 &&
-         std::equal(kTag.begin(), kTag.end(), reply.begin());
+  return ok && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         reply.size() >= kTag.size() + 1 && std::equal(kTag.begin(), kTag.end(), reply.begin());
 }
-
-std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 uint16_t U16At(const std::vector<uint8_t>& b, size_t at) {
   uint16_t v;
@@ -405,11 +410,10 @@ class DskDevice : public SectorDevice {
   uint8_t WriteBootSector(std::span<const uint8_t, 512> in) override {
     if (!writable_) return kBiosWriteProtected;
     std::vector<uint8_t> reply;
-    const int fd = fd_.get();
     const std::span<const uint8_t> head(head_);
     const bool ran = RunHelper(
-        fd, true, fileSize_, 16, [&](int out) { return HelperWrite(PathOf(fd), head, in, out); },
-        reply);
+        fd_.get(), true, fileSize_, 16,
+        [&](const std::string& path, int out) { return HelperWrite(path, head, in, out); }, reply);
     if (!ran || reply.size() != 6 || reply[4] != kWritten) return kBiosControllerFailure;
     const uint8_t status = reply[5];
     if (status == kBiosOk) {
@@ -457,7 +461,8 @@ std::unique_ptr<SectorDevice> OpenDskDevice(Fd fd, std::span<const uint8_t> head
   const size_t maxReply = kLoadedHeader + kMaxImageBytes / 128 + kMaxImageBytes;
   if (!RunHelper(
           image, false, fileSize, maxReply,
-          [&](int out) { return HelperLoad(PathOf(image), headCopy, out); }, reply)) {
+          [&](const std::string& path, int out) { return HelperLoad(path, headCopy, out); },
+          reply)) {
     error = kDosNotReady;
     return nullptr;
   }
