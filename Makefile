@@ -36,6 +36,7 @@ test: build
 bench: build
 	@$(BUILD)/quorvel_bench
 	@tools/bench-idle.sh $(BUILD)/quorvel
+	@bench/addcheck-vs-mdir.sh $(BUILD)/quorvel
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
