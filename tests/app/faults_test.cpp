@@ -306,9 +306,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, FaultSweep, ::testing::ValuesIn(kRows),
 
 // The settings written at the end, killed before each of their file operations: the file
 // holds the old settings or the new ones, never a part of them.
-class SettingsKill : public ProgramTest {};
+class FaultHook : public ProgramTest {};
 
-TEST_F(SettingsKill, OldOrNewSettingsSurvive) {
+TEST_F(FaultHook, KilledSettingsWriteKeepsOldOrNew) {
   const std::string before = "0\r\n1\r\n", after = "0\r\n0\r\n";  // Alt+S: to Arabic
   WriteFile("Quorvel.INI", before);
   WriteScript("key Alt+S\nkey Alt+X\n");
@@ -329,6 +329,25 @@ TEST_F(SettingsKill, OldOrNewSettingsSurvive) {
     const std::string now = File("Quorvel.INI");
     EXPECT_TRUE(now == before || now == after) << n << ": " << now;
   }
+}
+
+// A plan may count the operations of one kind: the first write of a new diskette (its run)
+// fails with a full disk, so nothing of it is stored.
+TEST_F(FaultHook, PlanOfOneKind) {
+  WriteFile("Quorvel.INI", "0\r\n1\r\n");
+  fatimg::MakeFat((dir_ / "x.img").string(), "-i 1111AAAA -n XDISK", 360);
+  fatimg::HostFile((dir_ / "a.txt").string(), "a");
+  fatimg::Mtools("mcopy", (dir_ / "x.img").string(),
+                 fatimg::Quote((dir_ / "a.txt").string()) + " ::");
+  // The box of the failure is answered before "Add another disk".
+  WriteScript(NewDisk('A') + "key Alt+X\n");
+  std::string script = ReadAll(dir_ / "s.txt");
+  script.insert(script.find("type n"), "key Enter\n");
+  WriteScript(script);
+  const Outcome r = Quorvel("--script s.txt --drive A=x.img", "QUORVEL_FAULT=fail:write:1:ENOSPC");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("Quorvel.dat"), "");
+  EXPECT_EQ(File("Quorvel.idx"), "");
 }
 
 }  // namespace
