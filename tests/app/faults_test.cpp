@@ -135,6 +135,9 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
+std::string SubjectSerial(const Row& row) { return row.subject == 'A' ? kSerialX : kSerialY; }
+std::string OtherSerial(const Row& row) { return row.subject == 'A' ? kSerialY : kSerialX; }
+
 class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
@@ -190,7 +193,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
   // entry (the last one is its entry), added when it has none.
   Outcome FollowUp(const Row& row, const std::vector<std::string>& names) {
     const Catalog c = Read();
-    const auto live = c.Live(row.subject == 'A' ? kSerialX : kSerialY);
+    const auto live = c.Live(SubjectSerial(row));
     if (!live.empty()) return Run(CheckDisk(row.subject, c.Names(live.back()) != names));
     // A new data file under an index whose runs are not all empty yet: the box about it.
     bool runs = false;
@@ -205,9 +208,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
                      const std::vector<std::string>& otherNames, const std::string& what) {
     const Catalog c = Read();
     ASSERT_EQ(c.Damage(), "") << what;
-    const std::string subject = row.subject == 'A' ? kSerialX : kSerialY;
-    const std::string other = row.subject == 'A' ? kSerialY : kSerialX;
-    const auto mine = c.Live(subject), others = c.Live(other);
+    const auto mine = c.Live(SubjectSerial(row)), others = c.Live(OtherSerial(row));
     ASSERT_EQ(mine.size(), 1u) << what;
     EXPECT_EQ(c.Names(mine[0]), subjectNames) << what;
     ASSERT_EQ(others.size(), 1u) << what;
@@ -223,7 +224,7 @@ TEST_P(FaultSweep, EveryOperation) {
   row.prepare(*this);
   if (HasFatalFailure()) return;
   const auto baseline = Snapshot();
-  const std::string other = row.subject == 'A' ? kSerialY : kSerialX;
+  const std::string other = OtherSerial(row);
   std::vector<std::string> otherNames;
   if (const auto o = Read().Live(other); !o.empty()) otherNames = Read().Names(o[0]);
 
@@ -234,12 +235,12 @@ TEST_P(FaultSweep, EveryOperation) {
   ASSERT_FALSE(ops.empty());
   RecordProperty("catalog_operations", static_cast<int>(ops.size()));
   std::vector<std::string> names;
-  if (const auto live = Read().Live(row.subject == 'A' ? kSerialX : kSerialY); !live.empty())
+  if (const auto live = Read().Live(SubjectSerial(row)); !live.empty())
     names = Read().Names(live.back());
   ASSERT_EQ(FollowUp(row, names).code, 0);
   {
     const Catalog c = Read();
-    const auto live = c.Live(row.subject == 'A' ? kSerialX : kSerialY);
+    const auto live = c.Live(SubjectSerial(row));
     ASSERT_EQ(live.size(), 1u);
     names = c.Names(live[0]);
   }
@@ -260,7 +261,7 @@ TEST_P(FaultSweep, EveryOperation) {
       EXPECT_EQ(Read().Damage(), "") << what;
       // Before the follow-up, an update cut short may leave the subject live twice; never the
       // other diskette.
-      EXPECT_LE(Read().Live(row.subject == 'A' ? kSerialX : kSerialY).size(), 2u) << what;
+      EXPECT_LE(Read().Live(SubjectSerial(row)).size(), 2u) << what;
       EXPECT_EQ(Read().Live(other).size(), 1u) << what;
       const Outcome next = FollowUp(row, names);
       EXPECT_EQ(next.code, 0) << what << "\n" << next.err;
