@@ -4,16 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
+#include "browse/compact.h"
+#include "browse/search.h"
+#include "browse/undelete.h"
 #include "catalog/catalog.h"
 #include "help/about.h"
+#include "help/help.h"
 #include "intake/addcheck.h"
 #include "intake/location.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "report/report.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
 #include "ui/desktop.h"
@@ -51,15 +57,16 @@ constexpr const char* kFarewell = "Thanks for using this program... Olvir";
 std::string_view EnglishMenu() { return kEnglishMenu; }
 std::string_view ArabicMenu() { return kArabicMenu; }
 
-const std::array<std::array<uint8_t, 20>, 2> HelpTopics = {{
-    {12, 16, 28, 33, 40, 47, 55, 60, 62, 71, 76, 83, 87, 91, 99, 102, 106, 111, 114, 118},
-    {14, 18, 28, 34, 43, 52, 58, 63, 65, 80, 86, 93, 97, 101, 106, 108, 113, 118, 120, 125},
-}};
-
 uint8_t MenuSlot(uint8_t menu, uint8_t item) {
   static constexpr std::array<uint8_t, 5> kFirst = {1, 8, 11, 15, 18};
   if (menu < 1 || menu > 5) return 0;
   return static_cast<uint8_t>(item + kFirst[menu - 1]);
+}
+
+uint8_t HelpTopicOf(uint8_t menu, uint8_t item) {
+  const uint8_t slot = MenuSlot(menu, item);
+  if (slot < 1 || slot > HelpTopics[0].size()) return 1;
+  return HelpTopics[EnglishMode ? 1 : 0][slot - 1];
 }
 
 // The start screen, drawn through the toolkit's DrawDesktop hook.
@@ -117,19 +124,49 @@ void StartUp() {
   if (settings != 0) AboutBox(1);
 }
 
+// True for the commands that read or write the catalog files: File items 1 to 5, the
+// Search and Report menus, F3 and F4.
+bool UsesCatalog(uint8_t menu, uint8_t item) {
+  if (LastKey == 61 || LastKey == 62) return true;
+  return LastKey == 13 && ((menu == 1 && item >= 1 && item <= 5) || menu == 2 || menu == 3);
+}
+
+// Finishes a compaction that was stopped after its commit point, so that no command sees the
+// old index beside the new data; false (shown) when that failed.
+bool CatalogRecovered() {
+  const uint16_t code = RecoverCatalog();
+  if (code == 0) return true;
+  IoStatus = static_cast<int16_t>(code);
+  ShowIoError();
+  return false;
+}
+
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
-  if (LastKey == 13) {
+  // The key the menu bar ended on; a command leaves its own in LastKey.
+  const uint8_t key = LastKey;
+  if (UsesCatalog(menu, item) && !CatalogRecovered()) return false;
+  if (key == 13) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
     if (menu == 1 && item == 3) DeleteDisk();
+    if (menu == 1 && item == 4) UndeleteDisk();
+    if (menu == 1 && item == 5) EraseDeletedDisks();
+    if (menu == 2 && item == 1) SearchCatalog(false);
+    if (menu == 2 && item == 2) SearchCatalog(true);
+    if (menu == 3 && item == 1) ShowReport();
+    if (menu == 3 && item == 2) OutputReport(kReportToPrinter);
+    if (menu == 3 && item == 3) OutputReport(kReportToFile);
     if (menu == 4 && item == 1) MenuStyleDialog();
     if (menu == 4 && item == 2) SetLanguage(!EnglishMode);
+    if (menu == 5 && item == 1) ShowHelp(1);
     if (menu == 5 && item == 2) AboutBox(0);
-    // The catalog commands, search, reports and help join here as they are built.
   }
   if (LastKey == 31) SetLanguage(!EnglishMode);
-  return (LastKey == 13 && menu == 1 && item == 6) || LastKey == 45;
+  if (LastKey == 59 && menu >= 1 && menu <= 5) ShowHelp(HelpTopicOf(menu, item));
+  if (key == 61) SearchCatalog(false);  // F3
+  if (key == 62) SearchCatalog(true);   // F4
+  return (key == 13 && menu == 1 && item == 6) || LastKey == 45;
 }
 
 [[noreturn]] void ShutDown() {
@@ -143,11 +180,14 @@ bool Dispatch(uint8_t menu, uint8_t item) {
 }  // namespace
 
 int RunQuorvel(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A verb first: the command line, without a screen.
+  if (IsVerbCommandLine(args)) return RunVerb(args);
   platform::Options options;
   std::string message;
-  switch (platform::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
-                                     message)) {
+  switch (platform::ParseCommandLine(args, options, message)) {
     case platform::CommandLine::ShowText:
+      if (message == platform::UsageText()) std::fputs(VerbHelpText().c_str(), stdout);
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::CommandLine::Bad:

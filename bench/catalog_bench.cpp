@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -16,6 +17,15 @@
 #include "platform/heap.h"
 
 namespace {
+
+// prefix + number + suffix, built by appending (GCC 12 at -O3 warns falsely about the same
+// text written with operator+).
+std::string Numbered(std::string_view prefix, size_t number, std::string_view suffix = {}) {
+  std::string s(prefix);
+  s += std::to_string(number);
+  s += suffix;
+  return s;
+}
 
 namespace fs = std::filesystem;
 
@@ -29,7 +39,7 @@ std::vector<FileRecord> FileRecords(size_t n) {
       records[i] = records[rng() % i];
       continue;
     }
-    records[i].setName("F" + std::to_string(i) + ".TXT");
+    records[i].setName(Numbered("F", i, ".TXT"));
     records[i].setSize(static_cast<int32_t>(rng() % 1000000));
     records[i].setTime(static_cast<int32_t>(rng()));
     records[i].setAttributes(kAttrArchive);
@@ -46,8 +56,8 @@ std::vector<DiskRecord> DiskRecords(size_t n) {
     }
     const auto serial = static_cast<uint32_t>(0x10000000u + i * 2654435761u);
     for (size_t b = 0; b < 4; ++b) records[i].bytes[b] = static_cast<uint8_t>(serial >> (8 * b));
-    records[i].setLabel("DISK" + std::to_string(i));
-    records[i].setDescription("Backup " + std::to_string(i));
+    records[i].setLabel(Numbered("DISK", i));
+    records[i].setDescription(Numbered("Backup ", i));
     records[i].setLocation(std::to_string(i % 100000000));
     records[i].setFirst(static_cast<int32_t>(i * 40));
     records[i].setAfterLast(static_cast<int32_t>(i * 40 + 40));
@@ -113,7 +123,7 @@ class ScratchIndex {
  private:
   fs::path old_ = fs::current_path();
   fs::path dir_ =
-      fs::temp_directory_path() / ("quorvel-bench-" + std::to_string(std::random_device{}()));
+      fs::temp_directory_path() / (Numbered("quorvel-bench-", std::random_device{}()));
 };
 
 DiskRecord Uncatalogued() {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "catalog/catalog.h"
 #include "intake/scan.h"
@@ -15,6 +16,15 @@
 #include "platform/drives.h"
 
 namespace {
+
+// prefix + number + suffix, built by appending (GCC 12 at -O3 warns falsely about the same
+// text written with operator+).
+std::string Numbered(std::string_view prefix, size_t number, std::string_view suffix = {}) {
+  std::string s(prefix);
+  s += std::to_string(number);
+  s += suffix;
+  return s;
+}
 
 namespace fs = std::filesystem;
 
@@ -35,25 +45,25 @@ struct Images {
   bool ok = false;
 
   Images() {
-    dir = fs::temp_directory_path() / ("quorvel-bench-" + std::to_string(std::random_device{}()));
+    dir = fs::temp_directory_path() / (Numbered("quorvel-bench-", std::random_device{}()));
     if (!fs::create_directory(dir)) return;
     floppy = (dir / "full.img").string();
     fat16 = (dir / "big.img").string();
     // The floppy: a label, 200 files and 23 directories fill the 224 root entries; each
     // directory holds 8 files and a subdirectory with 4 more.
     const fs::path one = dir / "one";
-    for (int i = 0; i < 200; ++i) Touch(one / ("file" + std::to_string(i) + ".txt"), 700);
+    for (int i = 0; i < 200; ++i) Touch(one / (Numbered("file", i, ".txt")), 700);
     for (int d = 0; d < 23; ++d) {
-      const fs::path sub = one / ("dir" + std::to_string(d));
-      for (int i = 0; i < 8; ++i) Touch(sub / ("f" + std::to_string(i) + ".dat"), 1500);
-      for (int i = 0; i < 4; ++i) Touch(sub / "inner" / ("g" + std::to_string(i) + ".dat"), 900);
+      const fs::path sub = one / (Numbered("dir", d));
+      for (int i = 0; i < 8; ++i) Touch(sub / (Numbered("f", i, ".dat")), 1500);
+      for (int i = 0; i < 4; ++i) Touch(sub / "inner" / (Numbered("g", i, ".dat")), 900);
     }
     // The FAT16 image: 5,000 files in 10 directories of 5 subdirectories each.
     const fs::path two = dir / "two";
     for (int d = 0; d < 10; ++d) {
       for (int s = 0; s < 5; ++s) {
-        const fs::path sub = two / ("top" + std::to_string(d)) / ("sub" + std::to_string(s));
-        for (int i = 0; i < 100; ++i) Touch(sub / ("file" + std::to_string(i) + ".bin"), 100);
+        const fs::path sub = two / (Numbered("top", d)) / (Numbered("sub", s));
+        for (int i = 0; i < 100; ++i) Touch(sub / (Numbered("file", i, ".bin")), 100);
       }
     }
     ok = Sh("mkfs.fat -C -i 12345678 -n FULL '" + floppy + "' 1440") &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/catalog_lock.h"
 #include "ui/boxes.h"
 #include "util/globals.h"
 
@@ -72,6 +73,7 @@ int32_t FindDisk(const DiskRecord& key, bool wantDeleted) {
 }
 
 uint16_t WriteIndexRecord(int32_t n, const DiskRecord& record) {
+  const CatalogWriteLock lock;
   uint16_t code = IndexFile.Open(kIndexFileName, platform::FileAccess::ReadWrite);
   if (code == platform::dos::FileNotFound) code = IndexFile.Create(kIndexFileName);
   if (code == 0) {
@@ -184,4 +186,47 @@ void CloseCatalogFiles() {
     if (result == 0) result = code;
   }
   IoStatus = static_cast<int16_t>(result);
+}
+
+namespace {
+
+struct LockState {
+  platform::CatalogFileLock file;
+  unsigned depth = 0;
+  void (*waiting)() = nullptr;
+};
+
+LockState& Lock() {
+  static LockState state;
+  return state;
+}
+
+void EnterLock(platform::CatalogFileLock::Mode mode) {
+  LockState& s = Lock();
+  if (s.depth++ == 0) s.file.Take(kIndexFileName, mode, s.waiting);
+}
+
+void LeaveLock() {
+  LockState& s = Lock();
+  if (s.depth > 0 && --s.depth == 0) s.file.Release();
+}
+
+}  // namespace
+
+CatalogWriteLock::CatalogWriteLock() { EnterLock(platform::CatalogFileLock::Mode::Exclusive); }
+CatalogWriteLock::~CatalogWriteLock() { LeaveLock(); }
+CatalogReadLock::CatalogReadLock() { EnterLock(platform::CatalogFileLock::Mode::Shared); }
+CatalogReadLock::~CatalogReadLock() { LeaveLock(); }
+void SetCatalogWaitHook(void (*waiting)()) { Lock().waiting = waiting; }
+
+uint16_t RecoverCatalog() {
+  if (platform::FileExists(kDataFileName) || !platform::FileExists(kTempDataFileName)) return 0;
+  // Another program on the same catalog may be finishing the same compaction.
+  const CatalogWriteLock lock;
+  if (platform::FileExists(kDataFileName) || !platform::FileExists(kTempDataFileName)) return 0;
+  // The index goes first: the new data file must never be paired with the old index.
+  if (platform::FileExists(kTempIndexFileName))
+    if (uint16_t code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName)) return code;
+  if (uint16_t code = platform::RenameFile(kTempDataFileName, kDataFileName)) return code;
+  return platform::FlushStartDirectory();
 }

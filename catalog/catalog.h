@@ -65,3 +65,33 @@ DiskLookUp LookUpDisk(const DiskRecord& key);
 void SupersedeStale(const DiskLookUp& found);
 // Closes IndexFile and DataFile; IoStatus := the result.
 void CloseCatalogFiles();
+
+// The catalog's lock (flock on the index file), so that the window program and command-line
+// runs can work on one catalog at once. A CatalogWriteLock holds it exclusively while it
+// lives: every write of the catalog takes one for the store of one diskette. Guards nest
+// (an inner one, of either kind, shares the outermost one's lock); a CatalogReadLock shares
+// the lock with other readers for one reading. When the lock cannot be taken (no index file
+// yet for a reader, a file system without locks) the work goes on without it.
+class CatalogWriteLock {
+ public:
+  CatalogWriteLock();
+  ~CatalogWriteLock();
+  CatalogWriteLock(const CatalogWriteLock&) = delete;
+  CatalogWriteLock& operator=(const CatalogWriteLock&) = delete;
+};
+class CatalogReadLock {
+ public:
+  CatalogReadLock();
+  ~CatalogReadLock();
+  CatalogReadLock(const CatalogReadLock&) = delete;
+  CatalogReadLock& operator=(const CatalogReadLock&) = delete;
+};
+// Called once when a lock is still held by another program after one second (a message
+// that this one waits).
+void SetCatalogWaitHook(void (*waiting)());
+
+// Finishes a compaction stopped after it deleted the data file (its commit point): when the
+// data file is missing and the temporary data file exists, the temporary index (when there
+// is one) replaces the index, then the temporary data file becomes the data file. Nothing to
+// do costs a few look-ups. Answers 0 or the code of the rename that failed (nothing shown).
+uint16_t RecoverCatalog();

@@ -108,18 +108,6 @@ bool AskDrive() {
   return LastKey != 27;
 }
 
-// The next location on the shelf: the last character counted up ("" → "1", "A3" → "A4",
-// "9" → "10", "B" → "1").
-std::string NextLocation(std::string location) {
-  std::string last;
-  if (!location.empty()) {
-    last = location.substr(location.size() - 1);
-    location.pop_back();
-  }
-  location += NumberText(TextToNumber(last) + 1);
-  return location.substr(0, DiskRecord::kLocationCap);
-}
-
 // The DOS packed date and time of now.
 int32_t PackedNow() {
   uint16_t year = 1980;
@@ -129,6 +117,17 @@ int32_t PackedNow() {
   const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | (uint32_t{month} << 5) | day;
   const uint32_t time = (uint32_t{hour} << 11) | (uint32_t{minute} << 5) | (second / 2u);
   return static_cast<int32_t>((date << 16) | time);
+}
+
+// The last check stored in index record n (from 1); 0 when it cannot be read. Only the
+// viewer shows it: the record written keeps what the store puts there.
+int32_t StoredLastCheck(int32_t n) {
+  platform::RecordFile index(DiskRecord::kSize);
+  if (index.Open(kIndexFileName, platform::FileAccess::Read) != 0) return 0;
+  DiskRecord record;
+  const bool read = index.Seek(n - 1) == 0 && index.Read(record.bytes) == 0;
+  index.Close();
+  return read ? record.lastCheck() : 0;
 }
 
 bool Failed(uint16_t code) {
@@ -172,14 +171,14 @@ bool EmptyKeptRuns() {
   return true;
 }
 
-// Makes sure the data file exists: the temporary data file of an interrupted compaction
-// becomes the data file; otherwise a new catalog starts with the files that are missing (an
+// Makes sure the data file exists: an interrupted compaction is finished (its temporary
+// files become the catalog); otherwise a new catalog starts with the files that are missing (an
 // index that is still there is kept, its runs emptied). False when the catalog cannot be
 // written (shown).
 bool EnsureDataFile() {
   if (platform::FileExists(kDataFileName)) return true;
   if (platform::FileExists(kTempDataFileName))
-    return !Failed(platform::RenameFile(kTempDataFileName, kDataFileName));
+    return RecoverCatalog() == 0 && platform::FileExists(kDataFileName);
   // The index goes first: a new data file under runs that still point into it would make
   // them read the next diskette's files.
   const bool kept = platform::FileExists(kIndexFileName);
@@ -194,6 +193,32 @@ bool EnsureDataFile() {
 }
 
 }  // namespace
+
+std::string NextLocation(std::string location) {
+  std::string last;
+  if (!location.empty()) {
+    last = location.substr(location.size() - 1);
+    location.pop_back();
+  }
+  location += NumberText(TextToNumber(last) + 1);
+  return location.substr(0, DiskRecord::kLocationCap);
+}
+
+void ProposeNewDisk() {
+  CurrentDisk.setDescription(CurrentDisk.label());
+  CurrentDisk.setLocation(NextLocation(CurrentDisk.location()));
+}
+
+int32_t LookUpCurrentDisk() {
+  const DiskLookUp found = LookUpDisk(CurrentDisk);
+  CurrentDiskNo = found.live;
+  if (CurrentDiskNo > 0) SupersedeStale(found);
+  if (CurrentDiskNo == 0 && found.deleted > 0) {
+    CurrentDisk.setDeleted(2);
+    WriteDiskRecord(found.deleted);
+  }
+  return CurrentDiskNo;
+}
 
 uint8_t CompareFileList() {
   uint16_t code = DataFile.Open(kDataFileName, platform::FileAccess::Read);
@@ -228,6 +253,7 @@ uint8_t CompareFileList() {
 }
 
 void StoreDisk(uint8_t mode) {
+  const CatalogWriteLock lock;
   if (!EnsureDataFile()) return;
   if (mode != kStoreUnchanged) {
     FileList.Cursor = FileList.Head;
@@ -287,14 +313,7 @@ void AddCheckDisk() {
       Ask(kNoIdentity, kOk, kWarning);
       return;
     }
-    const DiskLookUp found = LookUpDisk(CurrentDisk);
-    CurrentDiskNo = found.live;
-    if (CurrentDiskNo > 0) SupersedeStale(found);
-    if (CurrentDiskNo == 0 && found.deleted > 0) {
-      CurrentDisk.setDeleted(2);
-      WriteDiskRecord(found.deleted);
-    }
-    if (CurrentDiskNo < 0) {
+    if (LookUpCurrentDisk() < 0) {
       IoStatus = static_cast<int16_t>(-CurrentDiskNo);
       ShowIoError();
       return;
@@ -317,14 +336,15 @@ void AddCheckDisk() {
       if (ReadDiskContents() != 0) return;
     }
     FileList.Cursor = FileList.Head;
-    if (mode == kStoreNew) CurrentDisk.setDescription(CurrentDisk.label());
+    if (mode == kStoreNew) ProposeNewDisk();
     DescriptionEdit = CurrentDisk.description();
     LocationEdit = CurrentDisk.location();
-    if (mode == kStoreNew) {
-      LocationEdit = NextLocation(LocationEdit);
-      CurrentDisk.setLocation(LocationEdit);
-    }
+    // The viewer shows the diskette's own last check: none for a new diskette, the stored
+    // one for a catalogued diskette (CurrentDisk still holds the previous store's).
+    const int32_t carried = CurrentDisk.lastCheck();
+    CurrentDisk.setLastCheck(mode == kStoreNew ? 0 : StoredLastCheck(CurrentDiskNo));
     ShowDiskContents(kContentsPlain);
+    CurrentDisk.setLastCheck(carried);
     if (!DescriptorForm()) {
       CurrentDisk.setDescription(DescriptionEdit);
       CurrentDisk.setLocation(LocationEdit);
@@ -333,4 +353,43 @@ void AddCheckDisk() {
     FileList.Clear();
     if (Ask(kAnother, kYesNo, kAdd) != 1) return;
   }
+}
+
+CheckIn CheckInDisk(const CheckInOptions& options) {
+  if (!ReadDiskIdentity()) return CheckIn::Unreadable;
+  if (!CompleteDiskIdentity()) return CheckIn::NoIdentity;
+  // One diskette's look-up, comparison and store form one step for other programs on the
+  // same catalog: none can add the same diskette in between.
+  const CatalogWriteLock lock;
+  if (const int32_t n = LookUpCurrentDisk(); n < 0) {
+    IoStatus = static_cast<int16_t>(-n);
+    ShowIoError();
+    return CheckIn::CatalogError;
+  }
+  uint8_t mode = kStoreNew;
+  if (CurrentDiskNo > 0) {
+    if (ScanDiskContents() != 0) return CheckIn::ScanFailed;
+    const uint8_t r = CompareFileList();
+    CurrentDisk.setLabel(VolumeLabel);
+    if (r > 3) {
+      IoStatus = static_cast<int16_t>(r - 3);
+      ShowIoError();
+      FileList.Clear();
+      return CheckIn::CatalogError;
+    }
+    if (r == 2 && !options.update) {
+      FileList.Clear();
+      return CheckIn::NotUpdated;
+    }
+    mode = r;
+  } else {
+    if (ScanDiskContents() != 0) return CheckIn::ScanFailed;
+    ProposeNewDisk();
+    if (!options.location.empty()) CurrentDisk.setLocation(options.location);
+  }
+  FileList.Cursor = FileList.Head;
+  StoreDisk(mode);
+  FileList.Clear();
+  if (mode == kStoreNew) return CheckIn::Added;
+  return mode == kStoreUnchanged ? CheckIn::Unchanged : CheckIn::Updated;
 }

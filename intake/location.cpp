@@ -43,7 +43,7 @@ int32_t IndexFailure(uint16_t code) {
   IoStatus = static_cast<int16_t>(code);
   ShowIoError();
   CloseCatalogFiles();
-  return 0;
+  return -static_cast<int32_t>(code);
 }
 
 }  // namespace
@@ -73,9 +73,20 @@ int32_t FindByLocation() {
   for (const Strip& s : kStrips) FreeArea(s.name);
   if (LastKey == 27 || LocationSearch.empty()) return 0;
 
+  const int32_t found = FindLocation(LocationSearch);
+  if (found != 0) return found < 0 ? 0 : found;
+  if (EnglishMode) {
+    ChoiceBox(" Disk number : " + LocationSearch + " not found ", "~Ok", " Error ");
+  } else {
+    ChoiceBox(kArNotFound.str(), kArOk.str(), kArError.str());
+  }
+  return 0;
+}
+
+int32_t FindLocation(const std::string& location) {
   if (const uint16_t code = IndexFile.Open(kIndexFileName, platform::FileAccess::Read); code != 0)
     return IndexFailure(code);
-  const std::string wanted = UpperText(LocationSearch);
+  const std::string wanted = UpperText(location);
   while (!IndexFile.Eof()) {
     if (const uint16_t code = IndexFile.Read(CurrentDisk.bytes); code != 0)
       return IndexFailure(code);
@@ -86,11 +97,6 @@ int32_t FindByLocation() {
     }
   }
   CloseCatalogFiles();
-  if (EnglishMode) {
-    ChoiceBox(" Disk number : " + LocationSearch + " not found ", "~Ok", " Error ");
-  } else {
-    ChoiceBox(kArNotFound.str(), kArOk.str(), kArError.str());
-  }
   return 0;
 }
 

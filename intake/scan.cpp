@@ -133,9 +133,8 @@ uint8_t ScanDirectory() {
   return r;
 }
 
-uint8_t ReadDiskContents() {
+uint8_t ScanDiskContents() {
   FileList.Clear();
-  WaitWindow(EnglishMode ? std::string("Reading Disk Content") : kArReading.str());
   const std::string root{static_cast<char>('A' + DriveIndex), ':', '\\'};
   uint8_t r = 0;
   if (const uint16_t code = ChDir(root); code != 0)
@@ -148,6 +147,12 @@ uint8_t ReadDiskContents() {
     r = IoCode(code);
   }
   IoStatus = r;
+  return r;
+}
+
+uint8_t ReadDiskContents() {
+  WaitWindow(EnglishMode ? std::string("Reading Disk Content") : kArReading.str());
+  const uint8_t r = ScanDiskContents();
   CloseWaitWindow();
   if (r == 1) {
     ShowNoMemory();

@@ -34,6 +34,9 @@ uint8_t ReadVolumeLabel(std::string& label, uint8_t drive);
 // FileList: 0 = done, 1 = out of memory (FileList emptied), otherwise the I/O error code of
 // a directory that could not be entered or read (FileList emptied).
 uint8_t ScanDirectory();
+// Scans the whole diskette in DriveIndex without showing anything: the codes of
+// ScanDirectory, also in IoStatus, with the program's own drive and directory current again.
+uint8_t ScanDiskContents();
 // Scans the whole diskette in DriveIndex under the wait window, with the program's own drive
 // and directory current again afterwards; shows its failure itself. The codes of
 // ScanDirectory, also in IoStatus.

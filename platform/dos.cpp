@@ -9,17 +9,17 @@
 #include <utility>
 
 #include "platform/drives.h"
-#include "platform/dsk_device.h"
 #include "platform/fat.h"
 #include "platform/host_dir.h"
+#include "platform/image_device.h"
 
 namespace platform {
 namespace {
 
 // The longest current directory DOS keeps, after "X:\".
 constexpr size_t kMaxPath = 63;
-// DOS reports at most 65535 clusters of 32 KiB.
-constexpr uint64_t kMaxDosBytes = 65535ull * 32768ull;
+// Sizes are signed 32-bit numbers: a larger drive shows the largest of them.
+constexpr uint64_t kMaxDosBytes = 0x7FFFFFFF;
 // Directories kept in memory per diskette before the oldest are read again.
 constexpr size_t kMaxCachedListings = 512;
 constexpr uint8_t kStartDrive = 2;  // C:
@@ -38,9 +38,8 @@ struct Fingerprint {
 std::optional<Fingerprint> FingerprintOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return Fingerprint{st.st_dev,          st.st_ino,
-                     st.st_size,         st.st_mtim.tv_sec,
-                     st.st_mtim.tv_nsec, S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode)};
+  return Fingerprint{st.st_dev,         st.st_ino,          st.st_size,
+                     st.st_mtim.tv_sec, st.st_mtim.tv_nsec, S_ISBLK(st.st_mode)};
 }
 
 struct Drive {
@@ -49,6 +48,9 @@ struct Drive {
   std::optional<DisketteSource> source;
   std::unique_ptr<DriveBackend> backend;
   std::optional<Fingerprint> print;
+  // Why the image in print's state could not be opened: it is not tried again until the
+  // diskette or the file changes.
+  std::optional<uint16_t> openError;
   std::array<uint8_t, 512> bootSeen{};  // real drives: the boot sector when opened
   DirPath current;
   // Names of the current directory to find again once a changed image is open again.
@@ -105,14 +107,18 @@ uint16_t Open(uint8_t index, Drive& d) {
     d.print.reset();
   } else {
     const DisketteSource* src = TheDiskettes().Current(static_cast<char>('A' + index));
-    if (!src) return kDosNotReady;
+    if (!src) {
+      d.source.reset();
+      d.print.reset();
+      return kDosNotReady;
+    }
     d.source = *src;
     d.print = FingerprintOf(src->path);
     if (!d.print) return kDosNotReady;
     struct stat st {};
     if (::stat(src->path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       d.backend = OpenHostDirectory(src->path, error);
-    } else if (auto device = OpenDskDevice(src->path, src->readOnly, error)) {
+    } else if (auto device = OpenImageDevice(src->path, src->readOnly, error)) {
       d.backend = std::make_unique<FatBackend>(std::move(device));
     }
   }
@@ -140,6 +146,7 @@ uint16_t Ready(uint8_t index, bool startOfWork, Drive*& out) {
     const unsigned changes = TheDiskettes().Changes(static_cast<char>('A' + index));
     if (changes != d.seen) {
       d.seen = changes;
+      d.openError.reset();
       d.Close();
       d.reenter.clear();  // another diskette: its root is current
       d.backend.reset();
@@ -153,8 +160,15 @@ uint16_t Ready(uint8_t index, bool startOfWork, Drive*& out) {
       }
     }
   }
+  if (!d.backend && d.openError && d.source && d.print && !d.print->device &&
+      FingerprintOf(d.source->path) == d.print)
+    return *d.openError;
   if (!d.backend) {
-    if (uint16_t e = Open(index, d); e != kDosOk) return e;
+    d.openError.reset();
+    if (uint16_t e = Open(index, d); e != kDosOk) {
+      if (index != kStartDrive && d.source) d.openError = e;
+      return e;
+    }
   }
   out = &d;
   return kDosOk;

@@ -36,8 +36,8 @@ struct SearchRec {
 };
 
 // Total size and free space in bytes of drive number drive (0 the current drive, 1 A:,
-// 2 B:, ...); -1 for an invalid drive or one that cannot be read. DOS reports at most
-// 65535 clusters of 32 KiB, so larger values are cut to that.
+// 2 B:, ...); -1 for an invalid drive or one that cannot be read. Values beyond the largest
+// signed 32-bit number (2,147,483,647) are cut to it.
 int32_t DiskSize(uint8_t drive);
 int32_t DiskFree(uint8_t drive);
 

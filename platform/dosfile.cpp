@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/drive_backend.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -468,44 +469,63 @@ uint16_t RecordFile::Seek(int32_t position) {
   return dos::Ok;
 }
 
+uint16_t RecordFile::Cache(int64_t offset) {
+  const int64_t cacheEnd = cacheStart_ + static_cast<int64_t>(cache_.size());
+  if (offset >= cacheStart_ && offset + recordSize_ <= cacheEnd) return dos::Ok;
+  cache_.clear();
+  if (int e = CountFileOperation(FileFault::Read, path_)) return DosCodeOfErrno(e, dos::ReadError);
+  // Read ahead whole records, as far as the file goes.
+  const size_t records = std::max<size_t>(1, kReadAhead / std::max<size_t>(recordSize_, 1));
+  const int64_t want =
+      std::min<int64_t>(static_cast<int64_t>(records) * recordSize_, bytes_ - offset);
+  cache_.resize(static_cast<size_t>(want));
+  size_t got = 0;
+  while (got < cache_.size()) {
+    ssize_t n = ::pread(fd_, cache_.data() + got, cache_.size() - got,
+                        static_cast<off_t>(offset + static_cast<int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      cache_.clear();
+      return DosCodeOfErrno(e, dos::ReadError);
+    }
+    if (n == 0) break;  // the file was cut short behind this handle
+    got += static_cast<size_t>(n);
+  }
+  cache_.resize(got);
+  cacheStart_ = offset;
+  if (got < recordSize_) {
+    cache_.clear();
+    return dos::ReadError;
+  }
+  return dos::Ok;
+}
+
 uint16_t RecordFile::Read(std::span<uint8_t> record) {
   if (!IsOpen()) return dos::FileNotOpen;
   if (position_ >= Size()) return dos::ReadError;
   if (uint16_t code = SendPending()) return code;  // a read sees what was written
   const int64_t offset = int64_t{position_} * recordSize_;
-  const int64_t cacheEnd = cacheStart_ + static_cast<int64_t>(cache_.size());
-  if (offset < cacheStart_ || offset + recordSize_ > cacheEnd) {
-    cache_.clear();
-    if (int e = CountFileOperation(FileFault::Read, path_))
-      return DosCodeOfErrno(e, dos::ReadError);
-    // Read ahead whole records, as far as the file goes.
-    const size_t records = std::max<size_t>(1, kReadAhead / std::max<size_t>(recordSize_, 1));
-    const int64_t want =
-        std::min<int64_t>(static_cast<int64_t>(records) * recordSize_, bytes_ - offset);
-    cache_.resize(static_cast<size_t>(want));
-    size_t got = 0;
-    while (got < cache_.size()) {
-      ssize_t n = ::pread(fd_, cache_.data() + got, cache_.size() - got,
-                          static_cast<off_t>(offset + static_cast<int64_t>(got)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int e = errno;
-        cache_.clear();
-        return DosCodeOfErrno(e, dos::ReadError);
-      }
-      if (n == 0) break;  // the file was cut short behind this handle
-      got += static_cast<size_t>(n);
-    }
-    cache_.resize(got);
-    cacheStart_ = offset;
-    if (got < recordSize_) {
-      cache_.clear();
-      return dos::ReadError;
-    }
-  }
+  if (uint16_t code = Cache(offset)) return code;
   const size_t from = static_cast<size_t>(offset - cacheStart_);
   std::memcpy(record.data(), cache_.data() + from, std::min<size_t>(record.size(), recordSize_));
   ++position_;
+  return dos::Ok;
+}
+
+uint16_t RecordFile::ReadBlock(int32_t maxRecords, std::span<const uint8_t>& records) {
+  records = {};
+  if (!IsOpen()) return dos::FileNotOpen;
+  if (position_ >= Size() || maxRecords < 1 || recordSize_ == 0) return dos::ReadError;
+  if (uint16_t code = SendPending()) return code;
+  const int64_t offset = int64_t{position_} * recordSize_;
+  if (uint16_t code = Cache(offset)) return code;
+  const size_t from = static_cast<size_t>(offset - cacheStart_);
+  const int64_t held = static_cast<int64_t>((cache_.size() - from) / recordSize_);
+  const int32_t count =
+      static_cast<int32_t>(std::min<int64_t>({held, maxRecords, Size() - position_}));
+  records = std::span<const uint8_t>(cache_.data() + from, size_t{recordSize_} * count);
+  position_ += count;
   return dos::Ok;
 }
 
@@ -657,6 +677,15 @@ int TextFile::Peek() {
   return c;
 }
 
+uint16_t TextFile::GetFTime(uint32_t& stamp) const {
+  stamp = 0;
+  if (!IsOpen()) return dos::InvalidHandle;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return DosCodeOfErrno(errno, dos::ReadError);
+  stamp = PackedDosTime(st.st_mtime);
+  return dos::Ok;
+}
+
 bool TextFile::Eof() { return Peek() < 0; }
 
 bool TextFile::Eoln() {
@@ -790,6 +819,8 @@ uint16_t ReplaceFile(std::string_view from, std::string_view to) {
   if (::rename(source.c_str(), dest.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
   return DosCodeOfErrno(SyncDirectoryOf(dest), dos::WriteError);
 }
+
+uint16_t FlushStartDirectory() { return DosCodeOfErrno(SyncDirectory({}), dos::WriteError); }
 
 uint16_t DeleteFile(std::string_view name) {
   std::string path;

@@ -77,6 +77,10 @@ class RecordFile {
   // Reads the record at the position into record (RecordSize bytes) and moves on: 100 at the
   // end of the file, 103 not open.
   uint16_t Read(std::span<uint8_t> record);
+  // Reads up to maxRecords records from the position on without copying them: records views
+  // at least one whole record of the read-ahead (valid until the next call on this file) and
+  // the position moves past them. Codes as for Read.
+  uint16_t ReadBlock(int32_t maxRecords, std::span<const uint8_t>& records);
   // Writes the record at the position (at the end: appends) and moves on: 5 opened for
   // reading, 101 disk full or write error, 150 write-protected, 103 not open.
   uint16_t Write(std::span<const uint8_t> record);
@@ -101,6 +105,8 @@ class RecordFile {
   uint16_t OpenPath(const std::string& path, int flags, bool created);
   uint16_t SendPending();
   void Abandon();
+  // Makes the read-ahead hold the record at this byte offset (0, or the read's code).
+  uint16_t Cache(int64_t offset);
 
   uint16_t recordSize_;
   int fd_ = -1;
@@ -144,6 +150,9 @@ class TextFile {
   // blank, a line end or the end of the file. At the end of the file: 0 and no error; a token
   // that is no decimal number of 32 bits: 0 and 106.
   uint16_t ReadNumber(int32_t& value);
+  // The file's DOS modification stamp (packed date in the high half, time in the low half, as
+  // DOS function 5700h gives it): 0 done, 6 not open.
+  uint16_t GetFTime(uint32_t& stamp) const;
   // True at the end of the text (a file that is not open is at its end).
   bool Eof();
   // True at a line end or at the end of the text.
@@ -177,6 +186,8 @@ class TextFile {
 // Renames a file (DOS 56h): 2 no such file, 5 a file of the new name exists, 17 another
 // drive, and the codes of Open.
 uint16_t RenameFile(std::string_view from, std::string_view to);
+// Flushes the start directory's entries (names created, renamed or deleted) to the disk.
+uint16_t FlushStartDirectory();
 // Deletes a file: 2 no such file, 5 a directory or access denied.
 uint16_t DeleteFile(std::string_view name);
 // True when a file of that DOS name exists in the start directory.

@@ -35,8 +35,13 @@ void DisketteSlots::Insert(char drive, std::optional<DisketteSource> source) {
   int s = Slot(drive);
   if (s < 0) return;
   auto& stack = stacks_[s];
-  if (!stack.empty()) stack.erase(stack.begin());
-  if (source) stack.insert(stack.begin(), std::move(*source));
+  // The diskette in the drive is replaced (or taken out); the others keep their places.
+  if (source && !stack.empty())
+    stack.front() = std::move(*source);
+  else if (source)
+    stack.push_back(std::move(*source));
+  else if (!stack.empty())
+    stack.erase(stack.begin());
   ++driveChanges_[s];
   ++changes_;
 }

@@ -3,26 +3,63 @@
 // libdsk's header uses size_t without including its definition.
 #include <cstddef>
 //
+#include <fcntl.h>
 #include <libdsk.h>
-#include <sys/stat.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/drive_backend.h"
+#include "platform/fat.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_ASAN 1
+#endif
+#endif
+
+// Set by the sanitizers' run time when it is linked in: the hook a fatal report ends in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace platform {
 namespace {
+
+// Sector sizes beyond this are no diskette's.
+constexpr size_t kMaxSectorSize = 8192;
+// No diskette libdsk reads holds more than this; a volume that claims more is read this far.
+constexpr uint64_t kMaxImageBytes = uint64_t{64} << 20;
+constexpr uint8_t kBiosControllerFailure = 0x20;
+
+// Answers of the helper, after this tag: one kind byte and its fields.
+constexpr std::array<uint8_t, 4> kTag{'Q', 'V', 'D', 'K'};
+enum Reply : uint8_t { kLoaded = 1, kOpenFailed = 2, kWritten = 3 };
+constexpr size_t kLoadedHeader = 4 + 1 + 1 + 512 + 2 + 4;
+
+DskHelperLimits& Limits() {
+  static DskHelperLimits limits;
+  return limits;
+}
+
+// ---- In the helper ----
 
 struct DskCloser {
   void operator()(dsk_driver* d) const { dsk_close(&d); }
 };
 using DskHandle = std::unique_ptr<dsk_driver, DskCloser>;
-
-// Sector sizes beyond this are no diskette's.
-constexpr size_t kMaxSectorSize = 8192;
 
 uint8_t BiosStatusOf(dsk_err_t e, bool write) {
   switch (e) {
@@ -44,122 +81,389 @@ uint8_t BiosStatusOf(dsk_err_t e, bool write) {
     case DSK_ERR_NOTRDY:
       return kBiosTimeout;
     default:
-      return 0x20;  // controller failure
+      return kBiosControllerFailure;
   }
 }
 
 void Quiet(const char*) {}
 void QuietEnd() {}
 
-bool StartsWith(const std::string& path, std::string_view magic) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(magic.size(), '\0');
-  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+bool HasPrefix(std::span<const uint8_t> head, std::string_view magic) {
+  return head.size() >= magic.size() &&
+         std::equal(magic.begin(), magic.end(), head.begin(),
+                    [](char m, uint8_t h) { return static_cast<uint8_t>(m) == h; });
 }
 
 // Opens an image with the first libdsk driver that takes it. libdsk's ImageDisk driver keeps
-// a copy of every other file it is shown, so a plain file without the ImageDisk signature
-// (or a compressed one, whose signature cannot be seen) goes to the other drivers one by
-// one, in libdsk's own order; devices and the rest take libdsk's own choice.
-dsk_err_t OpenDsk(const std::string& path, dsk_driver*& out) {
-  struct stat st {};
-  const bool plainFile = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (!plainFile || StartsWith(path, "IMD ") || StartsWith(path, "\x1f\x8b") ||
-      StartsWith(path, "BZh") || StartsWith(path, "\x76\xff"))
+// a copy of every other file it is shown, so a file without the ImageDisk signature (or a
+// compressed one, whose signature cannot be seen) goes to the other drivers one by one, in
+// libdsk's own order.
+dsk_err_t OpenDsk(const std::string& path, std::span<const uint8_t> head, dsk_driver*& out) {
+  if (HasPrefix(head, "IMD ") || HasPrefix(head, "\x1f\x8b") || HasPrefix(head, "BZh") ||
+      HasPrefix(head, "\x76\xff"))
     return dsk_open(&out, path.c_str(), nullptr, nullptr);
   dsk_err_t e = DSK_ERR_NOTME;
   char* name = nullptr;
   for (int i = 0; dsk_type_enum(i, &name) == DSK_ERR_OK && name != nullptr; ++i) {
     const std::string_view driver(name);
     // Remote and host drives, directories and ImageDisk files are none of these.
-    if (driver == "remote" || driver == "floppy" || driver == "rcpmfs" || driver == "imd") continue;
+    if (driver == "remote" || driver == "floppy" || driver == "rcpmfs" || driver == "imd" ||
+        driver == "ntwdm" || driver == "posix")
+      continue;
     e = dsk_open(&out, path.c_str(), name, nullptr);
     if (e != DSK_ERR_NOTME) return e;
   }
   return e;
 }
 
+// How libdsk sees the medium: how the BIOS reaches sector 1.
+void ProbeGeometry(dsk_driver* d, DSK_GEOMETRY& probe) {
+  // A medium without a recognisable boot sector is still read as a PC diskette, so that its
+  // first sector answers the BIOS.
+  if (dsk_getgeom(d, &probe) != DSK_ERR_OK || probe.dg_secsize == 0 ||
+      probe.dg_secsize > kMaxSectorSize || probe.dg_sectors == 0 || probe.dg_heads == 0 ||
+      probe.dg_cylinders == 0) {
+    probe = DSK_GEOMETRY{};
+    dg_stdformat(&probe, FMT_1440K, nullptr, nullptr);
+  }
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+struct Out {
+  int fd;
+  std::vector<uint8_t> buffer;
+  bool ok = true;
+  void Bytes(const void* p, size_t n) {
+    const size_t at = buffer.size();
+    buffer.resize(at + n);
+    std::memcpy(buffer.data() + at, p, n);
+    if (buffer.size() >= 65536) Flush();
+  }
+  void U8(uint8_t v) { Bytes(&v, 1); }
+  void U16(uint16_t v) { Bytes(&v, 2); }
+  void U32(uint32_t v) { Bytes(&v, 4); }
+  void Flush() {
+    ok = ok && WriteAll(fd, buffer.data(), buffer.size());
+    buffer.clear();
+  }
+};
+
+// The whole diskette: the boot sector as the BIOS reads it, then, when it describes a FAT
+// volume, every sector of the volume numbered as its boot sector numbers them.
+int HelperLoad(const std::string& path, std::span<const uint8_t> head, int out) {
+  Out o{out, {}};
+  o.Bytes(kTag.data(), kTag.size());
+  dsk_driver* raw = nullptr;
+  const dsk_err_t e = OpenDsk(path, head, raw);
+  DskHandle handle(raw);
+  if (e != DSK_ERR_OK || !handle) {
+    o.U8(kOpenFailed);
+    o.U16(e == DSK_ERR_SYSERR ? kDosNotReady : kDosUnknownMedia);
+    o.Flush();
+    return o.ok ? 0 : 1;
+  }
+  DSK_GEOMETRY probe{};
+  ProbeGeometry(handle.get(), probe);
+  std::vector<uint8_t> first(probe.dg_secsize);
+  const uint8_t bootStatus =
+      BiosStatusOf(dsk_pread(handle.get(), &probe, first.data(), 0, 0, probe.dg_secbase), false);
+  std::array<uint8_t, 512> boot{};
+  if (bootStatus == kBiosOk)
+    std::copy_n(first.begin(), std::min<size_t>(512, first.size()), boot.begin());
+  o.U8(kLoaded);
+  o.U8(bootStatus);
+  o.Bytes(boot.data(), boot.size());
+  const std::optional<Bpb> bpb = bootStatus == kBiosOk ? ParseBpb(boot) : std::nullopt;
+  if (!bpb) {
+    o.U16(0);
+    o.U32(0);
+    o.Flush();
+    return o.ok ? 0 : 1;
+  }
+  DSK_GEOMETRY geom = probe;
+  geom.dg_secsize = bpb->bytesPerSector;
+  if (bpb->sectorsPerTrack != 0 && bpb->heads != 0) {
+    geom.dg_sectors = bpb->sectorsPerTrack;
+    geom.dg_heads = bpb->heads;
+  }
+  const uint64_t perCylinder = uint64_t{geom.dg_sectors} * geom.dg_heads;
+  geom.dg_cylinders = static_cast<dsk_pcyl_t>(
+      std::min<uint64_t>((bpb->totalSectors + perCylinder - 1) / perCylinder, 0xFFFF));
+  const uint64_t count = std::min<uint64_t>(
+      {bpb->totalSectors, kMaxImageBytes / bpb->bytesPerSector, perCylinder * geom.dg_cylinders});
+  o.U16(bpb->bytesPerSector);
+  o.U32(static_cast<uint32_t>(count));
+  std::vector<uint8_t> status(count), data(bpb->bytesPerSector);
+  std::vector<uint8_t> sectors;
+  sectors.reserve(count * bpb->bytesPerSector);
+  for (uint64_t lba = 0; lba < count; ++lba) {
+    std::fill(data.begin(), data.end(), 0);
+    status[lba] = BiosStatusOf(
+        dsk_lread(handle.get(), &geom, data.data(), static_cast<dsk_lsect_t>(lba)), false);
+    if (status[lba] != kBiosOk) std::fill(data.begin(), data.end(), 0);
+    sectors.insert(sectors.end(), data.begin(), data.end());
+  }
+  o.Bytes(status.data(), status.size());
+  o.Flush();
+  o.ok = o.ok && WriteAll(out, sectors.data(), sectors.size());
+  return o.ok ? 0 : 1;
+}
+
+// Writes the first 512 bytes of the boot sector; a larger sector keeps its other bytes.
+int HelperWrite(const std::string& path, std::span<const uint8_t> head,
+                std::span<const uint8_t, 512> in, int out) {
+  Out o{out, {}};
+  o.Bytes(kTag.data(), kTag.size());
+  dsk_driver* raw = nullptr;
+  const dsk_err_t e = OpenDsk(path, head, raw);
+  DskHandle handle(raw);
+  uint8_t status = kBiosTimeout;
+  if (e == DSK_ERR_OK && handle) {
+    DSK_GEOMETRY probe{};
+    ProbeGeometry(handle.get(), probe);
+    unsigned char st3 = 0;
+    if (dsk_drive_status(handle.get(), &probe, 0, &st3) == DSK_ERR_OK && (st3 & DSK_ST3_RO)) {
+      status = kBiosWriteProtected;
+    } else {
+      std::vector<uint8_t> sector(probe.dg_secsize);
+      status = kBiosOk;
+      if (sector.size() > 512)
+        status = BiosStatusOf(
+            dsk_pread(handle.get(), &probe, sector.data(), 0, 0, probe.dg_secbase), false);
+      if (status == kBiosOk) {
+        std::copy_n(in.begin(), std::min<size_t>(512, sector.size()), sector.begin());
+        status = BiosStatusOf(
+            dsk_pwrite(handle.get(), &probe, sector.data(), 0, 0, probe.dg_secbase), true);
+      }
+    }
+    // Closing writes the image back; a failure there is a failed write.
+    dsk_driver* d = handle.release();
+    if (dsk_close(&d) != DSK_ERR_OK && status == kBiosOk) status = kBiosControllerFailure;
+  }
+  o.U8(kWritten);
+  o.U8(status);
+  o.Flush();
+  return o.ok ? 0 : 1;
+}
+
+void DieQuietly() { ::_exit(70); }
+
+void SetLimit(int resource, rlim_t value) {
+  struct rlimit r {
+    value, value
+  };
+  ::setrlimit(resource, &r);
+}
+
+// The helper's surroundings: nothing open but the image, the answer pipe and /dev/null, the
+// default action for fatal signals (so a crash ends it at once), and its limits.
+void EnterHelper(int image, int answer, bool writes, uint64_t fileSize) {
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  for (int std = 0; std < 3 && null >= 0; ++std) ::dup2(null, std);
+  const int lo = std::min(image, answer), hi = std::max(image, answer);
+  if (lo > 3) ::close_range(3, static_cast<unsigned>(lo - 1), 0);
+  if (hi > lo + 1) ::close_range(static_cast<unsigned>(lo + 1), static_cast<unsigned>(hi - 1), 0);
+  ::close_range(static_cast<unsigned>(hi + 1), ~0u, 0);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGPIPE, SIGTERM})
+    ::sigaction(sig, &dfl, nullptr);
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ign, nullptr);  // a write beyond the limit fails instead
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(DieQuietly);
+  const DskHelperLimits& limits = Limits();
+  SetLimit(RLIMIT_CORE, 0);
+  SetLimit(RLIMIT_NPROC, 0);
+  SetLimit(RLIMIT_CPU, static_cast<rlim_t>(std::max(1, limits.cpuSeconds)));
+  // Reading writes nothing; writing may rewrite the image, a little larger at most.
+  SetLimit(RLIMIT_FSIZE, writes ? static_cast<rlim_t>(fileSize * 2 + (uint64_t{1} << 20)) : 0);
+#ifndef QUORVEL_ASAN
+  SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes));
+#endif
+  dsk_reportfunc_set(Quiet, QuietEnd);
+}
+
+// ---- In the program ----
+
+// Runs job in a helper process and collects what it writes, at most maxReply bytes. False
+// when the helper could not be started, crashed, ran out of time or did not end cleanly.
+template <typename Job>
+bool RunHelper(int image, bool writes, uint64_t fileSize, size_t maxReply, Job job,
+               std::vector<uint8_t>& reply) {
+  reply.clear();
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    readEnd.release();  // not closed twice: the helper ends with _exit
+    EnterHelper(image, writeEnd.get(), writes, fileSize);
+    ::_exit(job(writeEnd.get()));
+  }
+  writeEnd.Reset();
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Limits().wallMilliseconds);
+  bool ok = true;
+  std::array<uint8_t, 65536> chunk;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      ok = false;
+      break;
+    }
+    pollfd p{readEnd.get(), POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok = false;
+      break;
+    }
+    if (r == 0) continue;
+    const ssize_t n = ::read(readEnd.get(), chunk.data(), chunk.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;  // the helper is done
+    if (reply.size() + static_cast<size_t>(n) > maxReply) {
+      ok = false;
+      break;
+    }
+    reply.insert(reply.end(), chunk.begin(), chunk.begin() + n);
+  }
+  if (!ok) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && reply.size() >= kTag.size() + 1 &&
+         std::equal(kTag.begin(), kTag.end(), reply.begin());
+}
+
+std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+uint16_t U16At(const std::vector<uint8_t>& b, size_t at) {
+  uint16_t v;
+  std::memcpy(&v, b.data() + at, 2);
+  return v;
+}
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// A diskette read by the helper, held in memory; its boot sector written through a helper.
 class DskDevice : public SectorDevice {
  public:
-  DskDevice(DskHandle handle, const DSK_GEOMETRY& probe, bool readOnly)
-      : handle_(std::move(handle)), probe_(probe), geom_(probe), readOnly_(readOnly) {}
+  DskDevice(Fd fd, std::vector<uint8_t> head, bool writable, uint64_t fileSize)
+      : fd_(std::move(fd)), head_(std::move(head)), writable_(writable), fileSize_(fileSize) {}
+
+  // Takes the helper's answer; a DOS error code.
+  uint16_t Load(const std::vector<uint8_t>& r) {
+    if (r.size() == 7 && r[4] == kOpenFailed) {
+      const uint16_t e = U16At(r, 5);
+      return e == kDosNotReady ? kDosNotReady : kDosUnknownMedia;
+    }
+    if (r.size() < kLoadedHeader || r[4] != kLoaded) return kDosNotReady;
+    bootStatus_ = r[5];
+    std::copy_n(r.begin() + 6, 512, boot_.begin());
+    sectorSize_ = U16At(r, 518);
+    const uint32_t count = U32At(r, 520);
+    const bool sizeOk =
+        (count == 0 && sectorSize_ == 0) || (sectorSize_ >= 128 && sectorSize_ <= 4096 &&
+                                             uint64_t{count} * sectorSize_ <= kMaxImageBytes);
+    if (!sizeOk || r.size() != kLoadedHeader + uint64_t{count} * (1 + sectorSize_))
+      return kDosNotReady;
+    status_.assign(r.begin() + kLoadedHeader, r.begin() + kLoadedHeader + count);
+    data_.assign(r.begin() + kLoadedHeader + count, r.end());
+    return kDosOk;
+  }
 
   uint8_t ReadBootSector(std::span<uint8_t, 512> out) override {
-    std::vector<uint8_t> sector(probe_.dg_secsize);
-    const dsk_err_t e = dsk_pread(handle_.get(), &probe_, sector.data(), 0, 0, probe_.dg_secbase);
-    if (e != DSK_ERR_OK) return BiosStatusOf(e, false);
-    std::copy_n(sector.begin(), std::min<size_t>(512, sector.size()), out.begin());
+    if (bootStatus_ != kBiosOk) return bootStatus_;
+    std::copy(boot_.begin(), boot_.end(), out.begin());
     return kBiosOk;
   }
 
   uint8_t WriteBootSector(std::span<const uint8_t, 512> in) override {
-    if (readOnly_) return kBiosWriteProtected;
-    unsigned char st3 = 0;
-    if (dsk_drive_status(handle_.get(), &probe_, 0, &st3) == DSK_ERR_OK && (st3 & DSK_ST3_RO))
-      return kBiosWriteProtected;
-    // A sector larger than the buffer keeps its bytes after the first 512.
-    std::vector<uint8_t> sector(probe_.dg_secsize);
-    if (sector.size() > 512) {
-      const dsk_err_t e = dsk_pread(handle_.get(), &probe_, sector.data(), 0, 0, probe_.dg_secbase);
-      if (e != DSK_ERR_OK) return BiosStatusOf(e, false);
+    if (!writable_) return kBiosWriteProtected;
+    std::vector<uint8_t> reply;
+    const int fd = fd_.get();
+    const std::span<const uint8_t> head(head_);
+    const bool ran = RunHelper(
+        fd, true, fileSize_, 16, [&](int out) { return HelperWrite(PathOf(fd), head, in, out); },
+        reply);
+    if (!ran || reply.size() != 6 || reply[4] != kWritten) return kBiosControllerFailure;
+    const uint8_t status = reply[5];
+    if (status == kBiosOk) {
+      std::copy(in.begin(), in.end(), boot_.begin());
+      if (!data_.empty()) std::copy(in.begin(), in.end(), data_.begin());
     }
-    std::copy_n(in.begin(), std::min<size_t>(512, sector.size()), sector.begin());
-    const dsk_err_t e = dsk_pwrite(handle_.get(), &probe_, sector.data(), 0, 0, probe_.dg_secbase);
-    return BiosStatusOf(e, true);
+    return status;
   }
 
-  void UseGeometry(const SectorGeometry& g) override {
-    geom_ = probe_;
-    geom_.dg_secsize = g.bytesPerSector;
-    if (g.sectorsPerTrack != 0 && g.heads != 0) {
-      geom_.dg_sectors = g.sectorsPerTrack;
-      geom_.dg_heads = g.heads;
-    }
-    if (geom_.dg_sectors == 0 || geom_.dg_heads == 0) {
-      geom_.dg_sectors = 1;
-      geom_.dg_heads = 1;
-    }
-    const uint64_t perCylinder = uint64_t{geom_.dg_sectors} * geom_.dg_heads;
-    geom_.dg_cylinders = static_cast<dsk_pcyl_t>((g.totalSectors + perCylinder - 1) / perCylinder);
-  }
+  void UseGeometry(const SectorGeometry& g) override { active_ = g.bytesPerSector == sectorSize_; }
 
   uint8_t ReadSector(uint64_t lba, std::span<uint8_t> out) override {
-    if (out.size() != geom_.dg_secsize) return kBiosBadCommand;
-    const uint64_t sectors = uint64_t{geom_.dg_cylinders} * geom_.dg_heads * geom_.dg_sectors;
-    if (lba >= sectors) return kBiosSectorNotFound;
-    return BiosStatusOf(dsk_lread(handle_.get(), &geom_, out.data(), static_cast<dsk_lsect_t>(lba)),
-                        false);
+    if (!active_ || out.size() != sectorSize_) return kBiosBadCommand;
+    if (lba >= status_.size()) return kBiosSectorNotFound;
+    if (status_[lba] != kBiosOk) return status_[lba];
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(lba * sectorSize_), sectorSize_,
+                out.begin());
+    return kBiosOk;
   }
 
  private:
-  DskHandle handle_;
-  DSK_GEOMETRY probe_;  // as libdsk sees the medium: how the BIOS reaches sector 1
-  DSK_GEOMETRY geom_;   // as the boot sector numbers the volume's sectors
-  bool readOnly_;
+  Fd fd_;
+  std::vector<uint8_t> head_;
+  bool writable_;
+  uint64_t fileSize_;
+  uint8_t bootStatus_ = kBiosTimeout;
+  std::array<uint8_t, 512> boot_{};
+  uint16_t sectorSize_ = 0;
+  bool active_ = false;
+  std::vector<uint8_t> status_;
+  std::vector<uint8_t> data_;
 };
 
 }  // namespace
 
-std::unique_ptr<SectorDevice> OpenDskDevice(const std::string& path, bool readOnly,
-                                            uint16_t& error) {
-  dsk_reportfunc_set(Quiet, QuietEnd);
-  dsk_driver* raw = nullptr;
-  const dsk_err_t e = OpenDsk(path, raw);
-  DskHandle handle(raw);
-  if (e != DSK_ERR_OK || !handle) {
-    error = e == DSK_ERR_SYSERR ? kDosNotReady : kDosUnknownMedia;
+void SetDskHelperLimits(const DskHelperLimits& limits) { Limits() = limits; }
+const DskHelperLimits& GetDskHelperLimits() { return Limits(); }
+
+std::unique_ptr<SectorDevice> OpenDskDevice(Fd fd, std::span<const uint8_t> head, bool writable,
+                                            uint64_t fileSize, uint16_t& error) {
+  const int image = fd.get();
+  const std::vector<uint8_t> headCopy(head.begin(), head.end());
+  auto device = std::make_unique<DskDevice>(std::move(fd), headCopy, writable, fileSize);
+  std::vector<uint8_t> reply;
+  const size_t maxReply = kLoadedHeader + kMaxImageBytes / 128 + kMaxImageBytes;
+  if (!RunHelper(
+          image, false, fileSize, maxReply,
+          [&](int out) { return HelperLoad(PathOf(image), headCopy, out); }, reply)) {
+    error = kDosNotReady;
     return nullptr;
   }
-  DSK_GEOMETRY probe{};
-  // A medium without a recognisable boot sector is still read as a PC diskette, so that its
-  // first sector answers the BIOS.
-  if (dsk_getgeom(handle.get(), &probe) != DSK_ERR_OK || probe.dg_secsize == 0 ||
-      probe.dg_secsize > kMaxSectorSize || probe.dg_sectors == 0 || probe.dg_heads == 0 ||
-      probe.dg_cylinders == 0) {
-    dg_stdformat(&probe, FMT_1440K, nullptr, nullptr);
-  }
-  error = kDosOk;
-  return std::make_unique<DskDevice>(std::move(handle), probe, readOnly);
+  error = device->Load(reply);
+  if (error != kDosOk) return nullptr;
+  return device;
 }
 
 }  // namespace platform

@@ -1,19 +1,33 @@
-// Image files and floppy drives opened with libdsk: every image format libdsk reads (raw
-// .img/.ima and the others it knows, compressed ones too) and host floppy devices.
+// Image formats that libdsk reads (CPCEMU and extended DSK, ImageDisk, TeleDisk, CopyQM and
+// the others it knows, compressed ones too). libdsk's format drivers were not written for
+// hostile input, so they run only in a helper process with limits on memory, processor time
+// and file size, and a time-out: the helper reads the whole diskette and hands its sectors to
+// the program through a pipe, and writes the boot sector when the program writes it. A helper
+// that crashes, hangs or answers garbage leaves an unreadable diskette, never a dead program.
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <string>
+#include <span>
 
+#include "platform/fd.h"
 #include "platform/sector_device.h"
 
 namespace platform {
 
-// Opens a diskette; nullptr, with a DOS error code in error, when it cannot be opened. A
-// read-only diskette (the write-protect tab set) is never written; an image libdsk opens
-// only for reading, a format it only reads and a write-protected drive answer a write with
-// the BIOS's write-protect status, as a write-protected floppy does.
-std::unique_ptr<SectorDevice> OpenDskDevice(const std::string& path, bool readOnly,
-                                            uint16_t& error);
+// Reads the image open on fd (head: its first bytes) in a helper; nullptr, with a DOS error
+// code in error, when libdsk cannot read it. A diskette that is not writable, or an image
+// libdsk opens only for reading, answers a write with the BIOS's write-protect status.
+std::unique_ptr<SectorDevice> OpenDskDevice(Fd fd, std::span<const uint8_t> head, bool writable,
+                                            uint64_t fileSize, uint16_t& error);
+
+// Limits of one helper run.
+struct DskHelperLimits {
+  int wallMilliseconds = 10000;
+  int cpuSeconds = 5;
+  uint64_t memoryBytes = uint64_t{512} << 20;  // not applied under AddressSanitizer
+};
+void SetDskHelperLimits(const DskHelperLimits& limits);
+const DskHelperLimits& GetDskHelperLimits();
 
 }  // namespace platform

@@ -131,6 +131,10 @@ int CapHeight(int font, int size) {
   return std::max(1, Round(native * Multiplier(size)));
 }
 
+// Room of the cell above the capitals: a third of their height (7 font units), so the
+// brackets and slashes, which reach 4 units above the capitals, stay inside the cell too.
+int RoomAboveCaps(int font, int size) { return (CapHeight(font, size) + 1) / 3; }
+
 // Fixed cell of the small font: 6 pixels at the native size, 4.8 for the narrow letters.
 int SmallFontCell(int size, unsigned char c) {
   return Round((IsNarrow(c) ? 4.8 : 6.0) * Multiplier(size));
@@ -321,13 +325,14 @@ void DrawText(Screen& screen, int x, int y, std::string_view text, const StrokeF
   const int color = screen.GetColor();
   const double scale = static_cast<double>(CapHeight(font, size)) / kCapUnits;
   const int fixedScale = ToFixed(scale);
+  const int roomAbove = RoomAboveCaps(font, size);
   for (unsigned char c : text) {
     const int advance = CharAdvance(stroke, font, size, c);
     const StrokeFont::Glyph* glyph = stroke->Find(c);
     int minX = 0;
     int maxX = 0;
     if (glyph != nullptr && InkExtent(*glyph, minX, maxX)) {
-      Placement p{x, y, glyph->left, fixedScale, fixedScale};
+      Placement p{x, y + roomAbove, glyph->left, fixedScale, fixedScale};
       if (font == SmallFont) {
         // Centre the ink in the fixed cell, squeezed so one column stays free.
         const int room = std::max(0, advance - 2);

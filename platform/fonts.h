@@ -3,8 +3,10 @@
 //
 // Metrics the widgets rely on: SmallFont at size 6 advances 10 pixels a character and 8 for
 // the narrow letters t, f, l, i and I; at size 5 it advances 8 (6 for the narrow ones); the
-// default font is 8 * size pixels a cell. Text is placed from its top-left corner: the top of
-// the capitals is at y, the baseline at y + FontHeight.
+// default font is 8 * size pixels a cell. Text is placed from the top-left corner of its cell.
+// A stroked font's cell has room above the capitals, a third of their height, for the glyphs
+// that reach higher (brackets, slashes): the capitals run from y + round(FontHeight / 3) down
+// to the baseline FontHeight below them, and descenders reach a third of FontHeight further.
 //
 // Stroked-font sizes 1..10 scale the native size 4 by 1/3, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3
 // and 4. SmallFont keeps a fixed cell of round(6 * m) pixels (round(4.8 * m) for the narrow

@@ -18,36 +18,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/fd.h"
+
 namespace platform {
 namespace {
-
-// A host file descriptor, closed when it goes out of scope.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Reset(); }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_ = -1;
-};
 
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -55,6 +29,8 @@ struct DirCloser {
 
 // DOS allows at most this many entries in a directory.
 constexpr size_t kMaxEntries = 65536;
+// The largest file size shown: the largest signed 32-bit number.
+constexpr uint64_t kMaxFileSize = 0x7FFFFFFF;
 
 uint64_t LocatorOf(const struct stat& st) {
   return static_cast<uint64_t>(st.st_ino) ^
@@ -246,9 +222,11 @@ uint16_t HostDirectory::ReadDir(const DirPath& dir, DirListing& out) {
     item.name = shortNames[i];
     item.attr = AttributesOf(dirFd, e);
     item.time = PackedDosTime(e.st.st_mtime);
+    // The catalog keeps sizes as signed 32-bit numbers: a file of 2 GiB or more shows the
+    // largest size they hold.
     item.size = S_ISDIR(e.st.st_mode) ? 0
                                       : static_cast<uint32_t>(std::min<uint64_t>(
-                                            static_cast<uint64_t>(e.st.st_size), 0xFFFFFFFFu));
+                                            static_cast<uint64_t>(e.st.st_size), kMaxFileSize));
     item.locator = LocatorOf(e.st);
     item.hostName = e.name;
     out.push_back(std::move(item));
@@ -296,13 +274,22 @@ std::vector<std::string> MakeShortNames(const std::vector<std::string>& hostName
     std::string basis = ShortChars(name.substr(0, dot), 6);
     const std::string ext =
         dot == std::string_view::npos ? std::string() : ShortChars(name.substr(dot + 1), 3);
-    if (basis.empty()) basis = "_";
-    unsigned& n = nextNumber[basis + "." + ext];
+    if (basis.empty()) basis.push_back('_');
+    // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string.
+    std::string key = basis;
+    key += '.';
+    key += ext;
+    unsigned& n = nextNumber[key];
     for (;;) {
       ++n;
-      const std::string tail = "~" + std::to_string(n);
-      std::string candidate = basis.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-      if (!ext.empty()) candidate += "." + ext;
+      std::string tail(1, '~');
+      tail += std::to_string(n);
+      std::string candidate = basis.substr(0, 8 - std::min<size_t>(tail.size(), 7));
+      candidate += tail;
+      if (!ext.empty()) {
+        candidate += '.';
+        candidate += ext;
+      }
       if (taken.insert(candidate).second) {
         out[i] = std::move(candidate);
         break;

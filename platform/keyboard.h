@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -57,6 +58,8 @@ std::optional<KeyStroke> StrokeOfChar(char c, bool capsLock);
 // an upper-case letter or a digit, after one or more of "Shift+", "Ctrl+", "Alt+", when the
 // BIOS gives that combination a stroke (Shift+Tab, Alt+F4, Alt+1 ...).
 std::optional<KeyStroke> StrokeOfKeyName(std::string_view name);
+// The key names StrokeOfKeyName knows, in one line for messages.
+std::string KeyNamesText();
 
 // The machine's keyboard state.
 KeyBuffer& TheKeyBuffer();

@@ -167,6 +167,17 @@ std::optional<KeyStroke> StrokeOfChar(char c, bool capsLock) {
   return StrokeOfUsKey(*scan, shifted, false, false, capsLock);
 }
 
+std::string KeyNamesText() {
+  std::string text;
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.name.size() > 1 && k.name[0] == 'F' && k.name != "F1") continue;  // F1..F12 below
+    text += (k.name == "F1" ? std::string("F1..F12") : std::string(k.name)) + " ";
+  }
+  return text +
+         "(each also after Shift+, Ctrl+ or Alt+), and Shift+, Ctrl+ or Alt+ before a "
+         "letter A..Z or a digit";
+}
+
 std::optional<KeyStroke> StrokeOfKeyName(std::string_view name) {
   bool shift = false, ctrl = false, alt = false;
   for (bool more = true; more;) {

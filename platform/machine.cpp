@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -37,6 +38,9 @@ struct Machine {
   bool pendingScan = false;
   uint8_t scan = 0;
   int cursorLevel = -1;
+  bool noInput = false;  // headless without a script: the first wait ends the run
+  bool closeRequested = false;
+  unsigned titledChanges = 0;  // the diskette changes the window title shows
 };
 
 Machine& M() {
@@ -46,11 +50,18 @@ Machine& M() {
 
 const DateTime kScriptClockStart{2001, 2, 3, 4, 5, 6};
 
+// The window title names the diskettes in the drives: "Quorvel - A: games.img". It is kept
+// to printable ASCII (other bytes of a file name show as "?"), so every window manager shows
+// it alike, whatever the encoding of the host's file names.
 void UpdateTitle() {
   if (!M().backend) return;
+  M().titledChanges = TheDiskettes().Changes();
   std::string title = "Quorvel";
-  std::string drives = TheDiskettes().Summary();
-  if (!drives.empty()) title += " \u2014 " + drives;
+  const std::string drives = TheDiskettes().Summary();
+  if (!drives.empty()) title += " - " + drives;
+  for (char& c : title) {
+    if (c < ' ' || c > '~') c = '?';
+  }
   M().backend->SetTitle(title);
 }
 
@@ -84,11 +95,25 @@ int StartMachine(const Options& options) {
   Machine& m = M();
   m.options = options;
   TheHeap().SetBudget(options.heap);
-  if (options.clock) TheClock() = Clock::Virtual(*options.clock);
-  else if (!options.script.empty()) TheClock() = Clock::Virtual(kScriptClockStart);
+  if (options.clock)
+    TheClock() = Clock::Virtual(*options.clock);
+  else if (!options.script.empty())
+    TheClock() = Clock::Virtual(kScriptClockStart);
   if (!options.dataDir.empty()) SetDataDirectory(options.dataDir);
   UnloadStrokeFonts();
 
+  // A diskette named on the command line must be there: a mistyped image or a drive that is
+  // not plugged in is a bad command line, not an empty drive found later.
+  for (const auto& [drive, source] : options.drives) {
+    std::error_code missing;
+    if (!std::filesystem::exists(source.path, missing)) {
+      std::fprintf(stderr,
+                   "quorvel: --drive %c=%s%s: no such file, directory or device\n"
+                   "Try 'quorvel --help' for more information.\n",
+                   drive, source.readOnly ? "ro:" : "", source.path.c_str());
+      return 2;
+    }
+  }
   bool haveA = false;
   for (const auto& [drive, source] : options.drives) {
     TheDiskettes().Stack(drive, source);
@@ -105,7 +130,10 @@ int StartMachine(const Options& options) {
     m.backend = MakeHeadlessBackend();
     // Without a script a headless machine has no input at all: it behaves like a script
     // that is already used up.
-    if (options.script.empty()) m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
+    if (options.script.empty()) {
+      m.feeder = std::make_unique<ScriptFeeder>(std::vector<ScriptCommand>{});
+      m.noInput = true;
+    }
   } else {
     m.backend = MakeWindowBackend(options, error);
     if (!m.backend) {
@@ -124,6 +152,10 @@ int StartMachine(const Options& options) {
 
 const Options& MachineOptions() { return M().options; }
 
+void RequestClose() { M().closeRequested = true; }
+
+bool TakeCloseRequest() { return std::exchange(M().closeRequested, false); }
+
 bool UseScriptText(std::string_view script, std::string& error) {
   std::vector<ScriptCommand> commands;
   if (!ParseScript(script, commands, error)) return false;
@@ -133,6 +165,7 @@ bool UseScriptText(std::string_view script, std::string& error) {
     if (!TheClock().IsVirtual()) TheClock() = Clock::Virtual(kScriptClockStart);
   }
   m.feeder = std::make_unique<ScriptFeeder>(std::move(commands));
+  m.noInput = false;
   return true;
 }
 
@@ -151,13 +184,13 @@ void PresentNow() {
 void InputPoll(PollKind) {
   Machine& m = M();
   if (TheClock().IsVirtual()) TheClock().Advance(1);
-  unsigned changes = TheDiskettes().Changes();
   if (m.feeder) {
     switch (m.feeder->OnPoll()) {
       case ScriptFeeder::Status::Waiting:
         break;
       case ScriptFeeder::Status::Ended:
-        ScriptOver("script ended while the program waits for input");
+        ScriptOver(m.noInput ? "no input: --headless without --script ends at the first wait"
+                             : "script ended while the program waits for input");
       case ScriptFeeder::Status::Stalled: {
         const ScriptCommand* c = m.feeder->Current();
         ScriptOver("script stalled: the program does not take the input of line " +
@@ -173,7 +206,8 @@ void InputPoll(PollKind) {
     m.backend->Present(TheScreen(), false);
     m.lastPoll = Steady::now();
   }
-  if (TheDiskettes().Changes() != changes) UpdateTitle();
+  // Diskettes change by F12, a dropped file or a script's insert, also during a Delay.
+  if (TheDiskettes().Changes() != m.titledChanges) UpdateTitle();
 }
 
 bool ExtendedScanPending() { return M().pendingScan; }
@@ -192,8 +226,10 @@ uint8_t& BiosKeyboardFlags() {
 
 void PressKey(KeyStroke k) {
   if (BiosKeyboardFlags() & kCapsLockFlag) {
-    if (k.ascii >= 'a' && k.ascii <= 'z') k.ascii = static_cast<uint8_t>(k.ascii - 32);
-    else if (k.ascii >= 'A' && k.ascii <= 'Z') k.ascii = static_cast<uint8_t>(k.ascii + 32);
+    if (k.ascii >= 'a' && k.ascii <= 'z')
+      k.ascii = static_cast<uint8_t>(k.ascii - 32);
+    else if (k.ascii >= 'A' && k.ascii <= 'Z')
+      k.ascii = static_cast<uint8_t>(k.ascii + 32);
   }
   TheKeyBuffer().Push(k);
 }

@@ -7,7 +7,8 @@
 namespace platform {
 namespace {
 
-constexpr const char* kVersion = "quorvel 0.1.0";
+// The program's own version, the one its About box shows.
+constexpr const char* kVersion = "quorvel 1.11";
 
 bool ParseInt(const std::string& text, int lo, int hi, int& out) {
   int v = 0;

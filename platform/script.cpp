@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -14,6 +15,10 @@ namespace {
 // Polls without progress after which a script counts as stalled: 10 minutes of the
 // virtual clock, far beyond any wait of the program, yet quick to reach headless.
 constexpr uint64_t kStallPolls = 600000;
+
+// Polls a shot waits for the screen to settle before it is taken all the same (a screen that
+// changes at every poll, such as a running animation, never settles).
+constexpr uint64_t kSettlePolls = 10000;
 
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> w;
@@ -36,10 +41,14 @@ bool ParseButtons(const std::vector<std::string>& w, size_t at, uint16_t& button
     return true;
   }
   if (w.size() > at + 1) return false;
-  if (w[at] == "left") buttons = 1;
-  else if (w[at] == "right") buttons = 2;
-  else if (w[at] == "both") buttons = 3;
-  else return false;
+  if (w[at] == "left")
+    buttons = 1;
+  else if (w[at] == "right")
+    buttons = 2;
+  else if (w[at] == "both")
+    buttons = 3;
+  else
+    return false;
   return true;
 }
 
@@ -76,7 +85,8 @@ bool ParseLine(std::string_view raw, ScriptCommand& c, std::string& error) {
   if (cmd == "key") {
     if (w.size() < 2 || w.size() > 3) return error = "key NAME [N]", false;
     auto k = StrokeOfKeyName(w[1]);
-    if (!k) return error = "unknown key name '" + w[1] + "'", false;
+    if (!k)
+      return error = "unknown key name '" + w[1] + "'; the names are " + KeyNamesText(), false;
     uint64_t times = 1;
     if (w.size() == 3 && !ToUnsigned(w[2], 1, 10000, times))
       return error = "key count must be 1..10000", false;
@@ -209,8 +219,10 @@ void ScriptFeeder::Take(const ScriptCommand& c) {
       TheMouseHardware().y = c.y;
       break;
     case K::Caps:
-      if (c.on) BiosKeyboardFlags() |= kCapsLockFlag;
-      else BiosKeyboardFlags() &= static_cast<uint8_t>(~kCapsLockFlag);
+      if (c.on)
+        BiosKeyboardFlags() |= kCapsLockFlag;
+      else
+        BiosKeyboardFlags() &= static_cast<uint8_t>(~kCapsLockFlag);
       break;
     case K::Insert:
       TheDiskettes().Insert(c.drive, c.source);
@@ -227,12 +239,20 @@ void ScriptFeeder::Take(const ScriptCommand& c) {
 }
 
 ScriptFeeder::Status ScriptFeeder::OnPoll() {
+  // A shot is taken only once the screen is as the program left it: at a poll that finds it
+  // unchanged since the previous poll.
+  const uint64_t generation = TheScreen().generation();
+  const bool settled = polled_ && generation == lastGeneration_;
+  lastGeneration_ = generation;
+  polled_ = true;
   for (;;) {
     if (keyPos_ < keys_.size()) {
       // One stroke at a time: the next goes in once the previous one has been read.
       if (TheKeyBuffer().Empty() && !ExtendedScanPending()) {
-        if (keysRaw_) TheKeyBuffer().Push(keys_[keyPos_]);
-        else PressKey(keys_[keyPos_]);
+        if (keysRaw_)
+          TheKeyBuffer().Push(keys_[keyPos_]);
+        else
+          PressKey(keys_[keyPos_]);
         ++keyPos_;
         pollsWithoutProgress_ = 0;
       }
@@ -244,6 +264,8 @@ ScriptFeeder::Status ScriptFeeder::OnPoll() {
       return Status::Ended;
     }
     const ScriptCommand& c = commands_[next_];
+    if (c.kind == ScriptCommand::Kind::Shot && !settled && ++unsettledPolls_ < kSettlePolls) break;
+    unsettledPolls_ = 0;
     ++next_;
     current_ = &c;
     pollsWithoutProgress_ = 0;

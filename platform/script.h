@@ -2,8 +2,9 @@
 //
 // Commands are taken one at a time, in order, and only while the program waits for input;
 // the next command is taken once the previous one has been consumed (its keys read, its
-// click seen, released and seen released). Commands that make no input (caps, insert, move, wait, shot)
-// take effect the moment they are taken.
+// click seen, released and seen released). Commands that make no input (caps, insert, move,
+// wait) take effect the moment they are taken; a shot waits until the screen has settled: the
+// first poll at which it has not changed since the previous poll.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,9 @@ class ScriptFeeder {
   unsigned readsLeft_ = 0;   // mouse reads left while the buttons are down
   bool upSeen_ = true;       // a read has seen the buttons up since the last press
   uint64_t pollsWithoutProgress_ = 0;
+  uint64_t lastGeneration_ = 0;  // the screen's change count at the previous poll
+  bool polled_ = false;
+  uint64_t unsettledPolls_ = 0;  // polls a shot has waited for the screen to settle
   std::string error_;
 };
 

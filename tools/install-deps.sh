@@ -5,11 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config make
-  libsdl2-dev libdsk4-dev libpng-dev zlib1g-dev
+  libsdl2-dev libdsk4-dev libpng-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
-  xvfb xauth xdotool clang-format
-  dosfstools mtools libdsk-utils clang
+  xvfb xauth xdotool x11-utils libx11-dev clang-format
+  dosfstools mtools libdsk-utils clang python3 util-linux
 )
 
 missing=()

@@ -109,9 +109,9 @@ class AddCheckTest : public ProgramTest {
 };
 
 TEST_F(AddCheckTest, FirstDiskEverCreatesBothFilesWithLocationOne) {
-  Outcome r = Run(
-      AddDisk() +
-      "type o\nshot viewer.png\nkey Esc\nkey End\nshot form.png\nkey Enter\nkey Enter\ntype n\n");
+  Outcome r =
+      Run(AddDisk() +
+          "type o\nshot viewer.png\nkey Esc\nshot form.png\nkey Enter\nkey Enter\ntype n\n");
   ASSERT_EQ(r.code, 0) << r.err;
   KeepShot("viewer.png", "contents-viewer.png");
   KeepShot("form.png", "descriptor-form.png");
@@ -302,6 +302,41 @@ TEST_F(AddCheckTest, AnotherDiskGoesOnInTheSameDrive) {
   EXPECT_EQ(index[1].location, "2");
 }
 
+// The viewer during Add/Check shows a diskette's own last check: none for a new diskette, the
+// stored one for a catalogued diskette, whatever diskette was stored before it.
+TEST_F(AddCheckTest, ViewerShowsTheDisksOwnLastCheck) {
+  const std::string second = (dir_ / "two.img").string();
+  fatimg::MakeFat(second, "-i 22223333 -n SECOND", 1440);
+  const std::string addFirst = AddDisk() + "type o\nkey Esc\nkey Enter\nkey Enter\n";
+  const std::string checkFirst = "insert A " + image_ +
+                                 "\ntype y\ntype o\ntype y\ntype o\nshot checked.png\nkey Esc\n" +
+                                 "key Enter\nkey Enter\ntype n\n";
+  // The reference: the first diskette checked right after it was stored.
+  ASSERT_EQ(Run(addFirst + checkFirst).code, 0);
+  const Picture reference = Shot("checked.png");
+  std::filesystem::remove(dir_ / "Quorvel.idx");
+  std::filesystem::remove(dir_ / "Quorvel.dat");
+  // Minutes later another diskette is added, and then the first one checked.
+  Outcome r = Run(addFirst + "wait 180000\ntype y\ninsert A " + second +
+                  "\ntype o\nshot new.png\nkey Esc\nkey Enter\nkey Enter\n" + checkFirst);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Picture fresh = Shot("new.png"), checked = Shot("checked.png");
+  ASSERT_TRUE(reference.ok() && fresh.ok() && checked.ok());
+  bool shown = false;
+  for (int y = 80; y < 125; ++y) {
+    for (int x = 365; x < 600; ++x) {
+      ASSERT_EQ(fresh.At(x, y), 7) << "new diskette, at " << x << "," << y;
+      ASSERT_EQ(checked.At(x, y), reference.At(x, y)) << "at " << x << "," << y;
+      shown = shown || checked.At(x, y) != 7;
+    }
+  }
+  EXPECT_TRUE(shown);
+  // What is stored does not change: the check's own time.
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].lastCheck >> 16, kScriptDate);
+}
+
 // A user's first session with the demo diskettes: all four added one after the other, one
 // checked again, one changed and one deleted by its location.
 TEST_F(AddCheckTest, DemoDiskettesSession) {
@@ -340,7 +375,7 @@ TEST_F(AddCheckTest, ArabicInterfaceAddsADiskToo) {
   WriteFile("Quorvel.INI", "0\r\n0\r\n");
   // File, its first item, the drive as offered, Ok, the viewer, the form, no other diskette.
   Outcome r =
-      Run("key Enter\nkey Enter\nkey Enter\nshot ready.png\nkey Enter\nkey Esc\nkey End\n"
+      Run("key Enter\nkey Enter\nkey Enter\nshot ready.png\nkey Enter\nkey Esc\n"
           "shot form.png\nkey Enter\nkey Enter\nshot another.png\nkey Esc\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto index = ReadIndex(File("Quorvel.idx"));

@@ -13,7 +13,7 @@ TEST_F(ProgramTest, HelpAndVersionExitZero) {
   EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
   Outcome version = Quorvel("--version");
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out.rfind("quorvel ", 0), 0u);
+  EXPECT_EQ(version.out, "quorvel 1.11\n");  // as the About box says
 }
 
 TEST_F(ProgramTest, BadCommandLineExitsTwo) {
@@ -22,6 +22,12 @@ TEST_F(ProgramTest, BadCommandLineExitsTwo) {
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(r.err.rfind("quorvel: ", 0), 0u) << args << ": " << r.err;
   }
+  // A diskette that is not there, an image or a drive, is named; nothing starts.
+  for (const char* drive : {"A=missing.img", "B=ro:/dev/quorvel-no-such-drive"}) {
+    Outcome r = Quorvel(std::string("--headless --drive ") + drive);
+    EXPECT_EQ(r.code, 2) << drive;
+    EXPECT_EQ(r.err.rfind(std::string("quorvel: --drive ") + drive + ": no such", 0), 0u) << r.err;
+  }
 }
 
 TEST_F(ProgramTest, BadScriptLineIsNamed) {
@@ -29,6 +35,14 @@ TEST_F(ProgramTest, BadScriptLineIsNamed) {
   Outcome r = Quorvel("--script s.txt");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("s.txt:2: "), std::string::npos) << r.err;
+  // An unknown key name: the message lists the names there are.
+  WriteScript("key Return\n");
+  r = Quorvel("--script s.txt");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("s.txt:1: unknown key name 'Return'; the names are Enter Esc Tab"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("PgDn Ins Del F1..F12"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramTest, WithoutADisplayTheWindowSaysSoInOneLine) {
@@ -45,8 +59,21 @@ TEST_F(ProgramTest, ScriptThatEndsWhileTheProgramWaitsExitsThree) {
   EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.err, "script ended while the program waits for input\n");
   EXPECT_TRUE(fs::exists(dir_ / "first.png"));
-  // Headless without a script has no input at all: the same end.
-  EXPECT_EQ(Quorvel("--headless").code, 3);
+  // Headless without a script has no input at all: the same end, said so.
+  r = Quorvel("--headless");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.err, "no input: --headless without --script ends at the first wait\n");
+}
+
+// Runs without a window never load the window library (the loader names every library it
+// loads under LD_DEBUG=files; the PNG library shows that it does).
+TEST_F(ProgramTest, NoWindowLoadsNoSdl) {
+  WriteScript("key Alt+X\n");
+  for (const char* args : {"--version", "--script s.txt", "--headless"}) {
+    Outcome r = Quorvel(args, "LD_DEBUG=files");
+    EXPECT_NE(r.err.find("libpng"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << args;
+  }
 }
 
 TEST_F(ProgramTest, ScriptedKeysReachTheProgram) {

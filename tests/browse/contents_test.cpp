@@ -341,10 +341,10 @@ TEST_F(ContentsTest, HeaderShowsTheLastCheckOnlyWhenSet) {
     int x, y;
     std::string text;
   };
-  // The pixels of colour 0 around the text are exactly the text's strokes (the frame lines
-  // under the first line have other colours).
+  // The pixels of colour 0 in the text's cell are exactly the text's strokes (the frame lines
+  // under the first line have other colours; the line above ends at the cell's top).
   auto shows = [](const platform::Screen::Pixels& shown, const Text& t) {
-    const int x1 = t.x - 1, y1 = t.y - 1, x2 = t.x + TextWidth(t.text) + 2, y2 = t.y + 17;
+    const int x1 = t.x - 1, y1 = t.y + 1, x2 = t.x + TextWidth(t.text) + 2, y2 = t.y + 20;
     SetFillStyle(platform::SolidFill, 7);
     Bar(x1, y1, x2, y2);
     SetColor(0);

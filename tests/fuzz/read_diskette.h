@@ -1,7 +1,7 @@
-// Reads any bytes as the diskette in A: the way the program reads a diskette: size, free
-// space, label, boot sector, and the whole tree entered directory by directory, then once
-// more after a new boot sector was written. Shared by the fuzz target and the test that
-// replays its corpus and every crash it found.
+// Reads any bytes, or any file, as the diskette in A: the way the program reads a diskette:
+// size, free space, label, boot sector, and the whole tree entered directory by directory,
+// then once more after a new boot sector was written. Shared by the fuzz targets and the test
+// that replays their corpora and every crash they found.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/drives.h"
 
 namespace fuzzing {
 
@@ -34,9 +35,8 @@ inline bool WalkTree(int depth) {
   return true;
 }
 
-inline bool ReadWholeDiskette(const uint8_t* data, size_t size) {
-  platform::ResetDosDrives();
-  platform::InsertMemoryDiskette('A', std::vector<uint8_t>(data, data + size));
+// Reads the diskette in A: as a whole, then once more after a new boot sector was written.
+inline bool ReadDisketteInA() {
   (void)DiskSize(1);
   (void)DiskFree(1);
   SearchRec label;
@@ -47,6 +47,25 @@ inline bool ReadWholeDiskette(const uint8_t* data, size_t size) {
   // A new serial number makes the volume be read afresh.
   sector[39] ^= 0x5A;
   if (ok && BiosDiskWrite(0, sector) == 0 && ChDir("A:\\") == 0) ok = WalkTree(0);
+  return ok;
+}
+
+inline bool ReadWholeDiskette(const uint8_t* data, size_t size) {
+  platform::ResetDosDrives();
+  platform::InsertMemoryDiskette('A', std::vector<uint8_t>(data, data + size));
+  const bool ok = ReadDisketteInA();
+  platform::ResetDosDrives();
+  return ok;
+}
+
+// The same for an image file, opened the way the program opens the diskettes of its drive
+// table: format detection, the program's own reader or the libdsk helper.
+inline bool ReadImageFile(const std::string& path) {
+  platform::ResetDosDrives();
+  platform::TheDiskettes() = platform::DisketteSlots{};
+  platform::TheDiskettes().Insert('A', platform::DisketteSource{path, false});
+  const bool ok = ReadDisketteInA();
+  platform::TheDiskettes() = platform::DisketteSlots{};
   platform::ResetDosDrives();
   return ok;
 }

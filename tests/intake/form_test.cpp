@@ -57,8 +57,9 @@ class DescriptorFormCases : public DescriptorFormTest,
 
 TEST_P(DescriptorFormCases, FieldsAndResult) {
   const FormCase& c = GetParam();
-  DescriptionEdit = "WORK";
-  LocationEdit = "7";
+  // Assigned as strings: GCC 12 at -O3 warns falsely about assigning the literals.
+  DescriptionEdit = std::string("WORK");
+  LocationEdit = std::string("7");
   EXPECT_EQ(Run(c.script), c.esc);
   EXPECT_EQ(DescriptionEdit, c.description);
   EXPECT_EQ(LocationEdit, c.location);
@@ -75,8 +76,8 @@ TEST_F(DescriptorFormTest, ScreenUnderTheFormComesBackAndArabicModeReturns) {
   std::vector<uint8_t> before;
   for (int y = 190; y <= 310; ++y)
     for (int x = 60; x <= 580; ++x) before.push_back(static_cast<uint8_t>(GetPixel(x, y)));
-  DescriptionEdit = "A";
-  LocationEdit = "B";
+  DescriptionEdit = std::string("A");
+  LocationEdit = std::string("B");
   // Latin text is typed in the Arabic interface too: the fields take it unmapped.
   EXPECT_FALSE(Run("type q\nkey Enter\nkey Enter\n", false));
   EXPECT_EQ(DescriptionEdit, "Aq");

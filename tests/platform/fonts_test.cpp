@@ -215,13 +215,17 @@ TEST_F(FontTest, GlyphsLandInTheirCellFromTheTopLeft) {
     const StrokeFont* stroke;
     int font, size;
     unsigned char c;
-    int bottom;  // last row of ink below the top
+    int top, bottom;  // first and last row of ink below y
   };
+  // The capitals start a third of their height below the cell's top; brackets reach 4 font
+  // units higher and as far down as the descenders, and still stay in the cell.
   const Case cases[] = {
-      {small, SmallFont, 6, 'H', 12},     {small, SmallFont, 6, 'W', 12},
-      {small, SmallFont, 6, 'I', 12},     {small, SmallFont, 5, 'M', 9},
-      {small, SmallFont, 7, 'E', 14},     {sans, SansSerifFont, 5, 'H', 32},
-      {nullptr, DefaultFont, 2, 'H', 13},
+      {small, SmallFont, 6, 'H', 4, 16},     {small, SmallFont, 6, 'W', 4, 16},
+      {small, SmallFont, 6, 'I', 4, 16},     {small, SmallFont, 6, '(', 2, 20},
+      {small, SmallFont, 6, 'g', 8, 20},     {small, SmallFont, 5, 'M', 3, 12},
+      {small, SmallFont, 5, '[', 1, 15},     {small, SmallFont, 7, 'E', 5, 19},
+      {sans, SansSerifFont, 5, 'H', 11, 43}, {sans, SansSerifFont, 5, '(', 5, 54},
+      {nullptr, DefaultFont, 2, 'H', 0, 13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size << " char " << c.c);
@@ -232,7 +236,7 @@ TEST_F(FontTest, GlyphsLandInTheirCellFromTheTopLeft) {
     DrawText(screen, x, y, std::string(1, static_cast<char>(c.c)), c.stroke, c.font, c.size);
     Box ink = Ink(screen);
     ASSERT_FALSE(ink.empty());
-    EXPECT_EQ(ink.y1, y);
+    EXPECT_EQ(ink.y1, y + c.top);
     EXPECT_EQ(ink.y2, y + c.bottom);
     EXPECT_GE(ink.x1, x);
     // One column of the cell stays free for the next character.

@@ -14,7 +14,14 @@ using platform::StrokeOfKeyName;
 using platform::StrokeOfUsKey;
 
 std::string Show(const std::optional<KeyStroke>& k) {
-  return k ? "{" + std::to_string(k->ascii) + "," + std::to_string(k->scan) + "}" : "none";
+  if (!k) return "none";
+  // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string.
+  std::string s(1, '{');
+  s += std::to_string(k->ascii);
+  s += ',';
+  s += std::to_string(k->scan);
+  s += '}';
+  return s;
 }
 
 TEST(StrokeOfKeyName, EveryNamedKey) {
@@ -35,7 +42,9 @@ TEST(StrokeOfKeyName, EveryNamedKey) {
       {"Shift+Tab", {0, 15}},   {"Alt+F4", {0, 107}},    {"Alt+1", {0, 120}},
   };
   for (int i = 1; i <= 10; ++i) {
-    cases.push_back({"F" + std::to_string(i), {0, static_cast<uint8_t>(58 + i)}});
+    std::string name(1, 'F');
+    name += std::to_string(i);
+    cases.push_back({name, {0, static_cast<uint8_t>(58 + i)}});
   }
   const std::string qwerty = "qwertyuiop", home = "asdfghjkl", bottom = "zxcvbnm";
   for (char c = 'A'; c <= 'Z'; ++c) {

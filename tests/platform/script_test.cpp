@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/clock.h"
 #include "platform/drives.h"
+#include "platform/graph.h"
+#include "platform/screen.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -138,6 +142,34 @@ TEST_F(ScriptFeederTest, ImmediateCommandsActWhenTaken) {
   EXPECT_TRUE(BiosKeyboardFlags() & kCapsLockFlag);
   EXPECT_EQ(TheKeyBuffer().Pop(), (KeyStroke{27, 1}));
   TheDiskettes().Insert('D', std::nullopt);
+}
+
+// A shot waits for a poll at which the screen has not changed since the previous poll; a
+// screen that never settles is shot all the same after a while.
+TEST_F(ScriptFeederTest, ShotWaitsForTheScreenToSettle) {
+  const auto dir = std::filesystem::temp_directory_path() / "quorvel-shot-settle";
+  std::filesystem::create_directories(dir);
+  const std::string shot = (dir / "a.png").string();
+  ScriptFeeder feeder(Parse("shot " + shot + "\nkey Esc\n"));
+  TheScreen().Touch();
+  feeder.OnPoll();  // the first poll has nothing to compare with
+  for (int i = 0; i < 3; ++i) {
+    TheScreen().Touch();  // the program draws between the polls
+    feeder.OnPoll();
+    EXPECT_FALSE(std::filesystem::exists(shot));
+  }
+  feeder.OnPoll();
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  EXPECT_EQ(TheKeyBuffer().Pop(), (KeyStroke{27, 1}));
+
+  std::filesystem::remove(shot);
+  ScriptFeeder busy(Parse("shot " + shot + "\n"));
+  for (int i = 0; i < 20000 && !std::filesystem::exists(shot); ++i) {
+    TheScreen().Touch();
+    busy.OnPoll();
+  }
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptFeederTest, InputTheProgramNeverTakesStallsInsteadOfHanging) {

@@ -282,7 +282,11 @@ TEST_F(MenuTest, PullDownOnItsOwn) {
 
   // At most 22 items of at most 50 characters.
   std::string many;
-  for (int i = 1; i <= 23; ++i) many += "i" + std::to_string(i) + ",";
+  for (int i = 1; i <= 23; ++i) {
+    many += 'i';
+    many += std::to_string(i);
+    many += ',';
+  }
   MenuItem = 1;
   Script("key Up\nkey Enter\n");
   EXPECT_EQ(PullDown(0, 0, many), 22);

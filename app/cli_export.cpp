@@ -1,0 +1,153 @@
+// quorvel export: the live diskettes of the catalog (and with --files every file record of
+// them), read straight through the catalog's record codecs, as CSV, JSON or JSON lines.
+#include <algorithm>
+
+#include "app/cli_internal.h"
+#include "catalog/catalog.h"
+#include "ui/boxes.h"
+#include "util/globals.h"
+
+namespace cli {
+namespace {
+
+enum class Format { Csv, Json, Jsonl };
+
+// A diskette's run in the data file, as every reader takes it: a run whose after-last lies
+// below its first, or outside the file, holds only what lies inside it.
+void RunOf(const DiskRecord& disk, int32_t dataSize, int32_t& first, int32_t& afterLast) {
+  first = std::clamp(disk.first(), 0, dataSize);
+  afterLast = std::clamp(disk.afterLast(), first, dataSize);
+}
+
+bool Failed(uint16_t code) {
+  if (code == 0) return false;
+  IoStatus = static_cast<int16_t>(code);
+  ShowIoError();
+  CloseCatalogFiles();
+  return true;
+}
+
+void DiskCsv(std::string& out, const DiskRecord& d, int32_t number, int32_t files) {
+  out += std::to_string(number) + "," + SerialText(d) + ",";
+  AppendCsvField(out, d.label());
+  out += ',';
+  AppendCsvField(out, d.description());
+  out += ',';
+  AppendCsvField(out, d.location());
+  out += "," + std::to_string(d.size()) + "," + std::to_string(d.free()) + ",";
+  if (d.lastCheck() != 0) out += IsoDateTime(d.lastCheck());
+  out += "," + std::to_string(files) + "\r\n";
+}
+
+void FileCsv(std::string& out, const DiskRecord& d, int32_t number, const FileRecord& f) {
+  out += std::to_string(number) + ",";
+  AppendCsvField(out, d.location());
+  out += ',';
+  AppendCsvField(out, d.label());
+  out += ',';
+  AppendCsvField(out, f.name());
+  out += "," + std::to_string(f.size()) + "," + IsoDateTime(f.time()) + "," +
+         AttributeLetters(f.attributes()) + "\r\n";
+}
+
+void FileJson(std::string& out, const DiskRecord& d, int32_t number, const FileRecord& f,
+              bool typed) {
+  out += typed ? "{\"type\":\"file\",\"disk\":" : "{\"disk\":";
+  out += std::to_string(number) + ",\"location\":";
+  AppendJsonString(out, d.location());
+  out += ",\"name\":";
+  AppendJsonString(out, f.name());
+  out += ",\"size\":" + std::to_string(f.size()) + ",\"date\":\"" + IsoDateTime(f.time()) +
+         "\",\"attributes\":\"" + AttributeLetters(f.attributes()) + "\"}";
+}
+
+}  // namespace
+
+int RunExport(const Args& args) {
+  Format format = Format::Csv;
+  const std::string f = args.Has("format") ? args.Value("format") : "csv";
+  if (f == "json")
+    format = Format::Json;
+  else if (f == "jsonl")
+    format = Format::Jsonl;
+  else if (f != "csv") {
+    Complain("export: --format must be csv, json or jsonl, not '" + f + "'");
+    return kBad;
+  }
+  const bool withFiles = args.Flag("files");
+
+  const CatalogReadLock lock;
+  if (Failed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return kBad;
+  if (Failed(DataFile.Open(kDataFileName, platform::FileAccess::Read))) return kBad;
+  const int32_t dataSize = DataFile.Size();
+
+  Output out;
+  std::string& o = out.text;
+  if (format == Format::Csv)
+    o += withFiles ? "disk,location,label,name,size,date,attributes\r\n"
+                   : "disk,serial,label,description,location,size,free,last_check,files\r\n";
+  if (format == Format::Json) o += "{\"disks\":[";
+
+  // The diskettes; for CSV with --files only their files are written.
+  DiskRecord disk;
+  bool firstOut = true;
+  if (!(format == Format::Csv && withFiles)) {
+    while (!IndexFile.Eof()) {
+      if (Failed(IndexFile.Read(disk.bytes))) return kBad;
+      if (disk.deleted() != 0) continue;
+      const int32_t number = IndexFile.Position();
+      int32_t first = 0, afterLast = 0;
+      RunOf(disk, dataSize, first, afterLast);
+      if (format == Format::Csv) {
+        DiskCsv(o, disk, number, afterLast - first);
+      } else {
+        if (format == Format::Json && !firstOut) o += ',';
+        AppendDiskJson(o, disk,
+                       (format == Format::Jsonl ? "\"type\":\"disk\",\"disk\":" : "\"disk\":") +
+                           std::to_string(number));
+        o += ",\"files\":" + std::to_string(afterLast - first) + "}";
+        if (format == Format::Jsonl) o += '\n';
+      }
+      firstOut = false;
+      if (o.size() >= (1 << 20)) out.Put("");
+    }
+  }
+  if (format == Format::Json) o += withFiles ? "],\"files\":[" : "]";
+
+  if (withFiles) {
+    firstOut = true;
+    if (Failed(IndexFile.Seek(0))) return kBad;
+    FileRecord file;
+    while (!IndexFile.Eof()) {
+      if (Failed(IndexFile.Read(disk.bytes))) return kBad;
+      if (disk.deleted() != 0) continue;
+      const int32_t number = IndexFile.Position();
+      int32_t first = 0, afterLast = 0;
+      RunOf(disk, dataSize, first, afterLast);
+      if (first == afterLast) continue;
+      if (Failed(DataFile.Seek(first))) return kBad;
+      for (int32_t at = first; at < afterLast; ++at) {
+        if (Failed(DataFile.Read(file.bytes))) return kBad;
+        if (format == Format::Csv) {
+          FileCsv(o, disk, number, file);
+        } else {
+          if (format == Format::Json && !firstOut) o += ',';
+          FileJson(o, disk, number, file, format == Format::Jsonl);
+          if (format == Format::Jsonl) o += '\n';
+        }
+        firstOut = false;
+        if (o.size() >= (1 << 20)) out.Put("");
+      }
+    }
+    if (format == Format::Json) o += "]";
+  }
+  if (format == Format::Json) o += "}\n";
+  CloseCatalogFiles();
+  if (!out.Flush()) {
+    Complain("export: the output cannot be written");
+    return kBad;
+  }
+  return kDone;
+}
+
+}  // namespace cli

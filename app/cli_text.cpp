@@ -1,0 +1,166 @@
+// Catalog texts and values as the verbs write them: UTF-8, JSON, CSV, dates and attributes.
+#include <array>
+#include <cstdio>
+
+#include "app/cli_internal.h"
+#include "util/arabic_charset.h"
+
+namespace cli {
+namespace {
+
+// The UTF-8 of each code of the program's character set.
+struct Utf8Table {
+  std::array<std::string, 256> text;
+  Utf8Table() {
+    for (int c = 0; c < 256; ++c) {
+      char32_t u = UnicodeOfArabicCode(static_cast<uint8_t>(c));
+      if (u == 0 && c != 0) u = 0xFFFD;
+      std::string& s = text[static_cast<size_t>(c)];
+      if (u < 0x80) {
+        s = std::string(1, static_cast<char>(u));
+      } else if (u < 0x800) {
+        s = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      } else {
+        s = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (u & 0x3F))};
+      }
+    }
+  }
+};
+
+const Utf8Table& Utf8() {
+  static const Utf8Table table;
+  return table;
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+void AppendUtf8(std::string& out, std::string_view codes) {
+  const auto& t = Utf8().text;
+  for (char c : codes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      out += t[b];
+  }
+}
+
+std::string TerminalText(std::string_view codes) {
+  std::string out;
+  const auto& t = Utf8().text;
+  for (char c : codes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (IsControl(b))
+      out += '?';
+    else if (b < 0x80)
+      out += c;
+    else
+      out += t[b];
+  }
+  return out;
+}
+
+std::string Column(std::string_view codes, size_t width) {
+  std::string out = TerminalText(codes);
+  if (codes.size() < width) out.append(width - codes.size(), ' ');
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view codes) {
+  const auto& t = Utf8().text;
+  out += '"';
+  for (char c : codes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += c;
+    } else if (IsControl(b)) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", b);
+      out += esc;
+    } else if (b < 0x80) {
+      out += c;
+    } else {
+      out += t[b];
+    }
+  }
+  out += '"';
+}
+
+void AppendCsvField(std::string& out, std::string_view codes) {
+  bool quote = false;
+  for (char c : codes)
+    if (c == '"' || c == ',' || c == '\r' || c == '\n') quote = true;
+  if (!quote) {
+    AppendUtf8(out, codes);
+    return;
+  }
+  out += '"';
+  size_t start = 0;
+  for (size_t i = 0; i <= codes.size(); ++i) {
+    if (i == codes.size() || codes[i] == '"') {
+      AppendUtf8(out, codes.substr(start, i - start));
+      if (i < codes.size()) out += "\"\"";
+      start = i + 1;
+    }
+  }
+  out += '"';
+}
+
+std::string IsoDateTime(int32_t packed) {
+  const auto v = static_cast<uint32_t>(packed);
+  const unsigned date = v >> 16, time = v & 0xFFFF;
+  char text[24];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", 1980 + (date >> 9),
+                (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  return text;
+}
+
+std::string AttributeLetters(uint8_t attributes) {
+  std::string out;
+  constexpr std::array<std::pair<uint8_t, char>, 6> kLetters = {{{kAttrReadOnly, 'R'},
+                                                                 {kAttrHidden, 'H'},
+                                                                 {kAttrSystem, 'S'},
+                                                                 {kAttrVolume, 'V'},
+                                                                 {kAttrDirectory, 'D'},
+                                                                 {kAttrArchive, 'A'}}};
+  for (auto [bit, letter] : kLetters)
+    if (attributes & bit) out += letter;
+  return out;
+}
+
+std::string SerialText(const DiskRecord& disk) {
+  char text[12];
+  const auto s = disk.serial();
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", s[0], s[1], s[2], s[3]);
+  return text;
+}
+
+void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view head) {
+  out += '{';
+  out += head;
+  out += ",\"serial\":\"" + SerialText(disk) + "\",\"label\":";
+  AppendJsonString(out, disk.label());
+  out += ",\"description\":";
+  AppendJsonString(out, disk.description());
+  out += ",\"location\":";
+  AppendJsonString(out, disk.location());
+  out += ",\"size\":" + std::to_string(disk.size()) + ",\"free\":" + std::to_string(disk.free());
+  out += ",\"last_check\":";
+  if (disk.lastCheck() == 0)
+    out += "null";
+  else
+    out += "\"" + IsoDateTime(disk.lastCheck()) + "\"";
+}
+
+void AppendFileJson(std::string& out, const FileRecord& file) {
+  out += "{\"name\":";
+  AppendJsonString(out, file.name());
+  out += ",\"size\":" + std::to_string(file.size()) + ",\"date\":\"" + IsoDateTime(file.time()) +
+         "\",\"attributes\":\"" + AttributeLetters(file.attributes()) + "\"}";
+}
+
+}  // namespace cli

@@ -1,0 +1,202 @@
+// Image files and the drives they go in: FAT volumes with large sectors read by the program's
+// own reader and checked against mtools, how an image finds its reader, special files and
+// crafted images given as diskettes, and the libdsk helper's limits.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/dos.h"
+#include "platform/drives.h"
+#include "platform/dsk_device.h"
+#include "platform/image_device.h"
+#include "tests/fuzz/read_diskette.h"
+#include "tests/support/fat_images.h"
+
+namespace platform {
+namespace {
+
+using fatimg::Mtools;
+using fatimg::Quote;
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clear(); }
+  void TearDown() override {
+    Clear();
+    SetDskHelperLimits(DskHelperLimits{});
+  }
+  static void Clear() {
+    TheDiskettes() = DisketteSlots{};
+    ResetDosDrives();
+  }
+  static void Insert(char drive, const std::string& source) {
+    TheDiskettes().Insert(drive, ParseDisketteSource(source));
+  }
+  static uint16_t FindError(const std::string& pattern) {
+    SearchRec s;
+    return FindFirst(pattern, 0x3F, s);
+  }
+  fatimg::TempDir tmp;
+};
+
+std::vector<SearchRec> Find(const std::string& pattern, uint8_t attr) {
+  std::vector<SearchRec> out;
+  SearchRec s;
+  for (uint16_t e = FindFirst(pattern, attr, s); e == 0; e = FindNext(s)) out.push_back(s);
+  return out;
+}
+
+class SectorSizeTest : public ImageTest, public ::testing::WithParamInterface<int> {};
+
+// A volume of 1024-, 2048- or 4096-byte sectors lists as mtools lists it, has the size and
+// free space mtools reports, and takes a new serial number in its boot sector while the rest
+// of its first sector stays as it was.
+TEST_P(SectorSizeTest, ReadsAsMtoolsDoes) {
+  const int bps = GetParam();
+  const std::string img = tmp / "big.img";
+  // A root of whole sectors: mtools and the FAT rules disagree on a partial last one.
+  fatimg::MakeFat(img, "-S " + std::to_string(bps) + " -r 512 -i 0BAD5EC7 -n SECTORS", 1440);
+  fatimg::HostFile(tmp / "one.txt", "one\n", "2001-05-06 07:08:10");
+  fatimg::HostFile(tmp / "two.bin", std::string(5000, 't'), "2011-02-03 04:05:06");
+  Mtools("mcopy", img, "-m " + Quote(tmp / "one.txt") + " " + Quote(tmp / "two.bin") + " ::");
+  Mtools("mmd", img, "::SUB ::SUB/INNER");
+  Mtools("mcopy", img, "-m " + Quote(tmp / "two.bin") + " ::SUB/INNER/DEEP.BIN");
+  Insert('A', img);
+  for (const auto& [mdir, dos] : {std::pair{"::/", "A:\\"}, std::pair{"::/SUB", "A:\\SUB\\"},
+                                  std::pair{"::/SUB/INNER", "A:\\SUB\\INNER\\"}}) {
+    SCOPED_TRACE(dos);
+    const std::vector<fatimg::Listed> listed = fatimg::Mdir(img, mdir);
+    const std::vector<SearchRec> found = Find(std::string(dos) + "*.*", 0x37);
+    ASSERT_EQ(found.size(), listed.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].name, listed[i].name);
+      EXPECT_EQ(found[i].size, listed[i].size) << listed[i].name;
+      EXPECT_EQ(found[i].attr & 0x10, listed[i].attr & 0x10) << listed[i].name;
+    }
+  }
+  EXPECT_EQ(DiskFree(1), fatimg::MtoolsBytesFree(img));
+  ASSERT_GT(DiskSize(1), DiskFree(1));
+  EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "SECTORS");
+
+  const std::vector<uint8_t> before = fatimg::ReadBytes(img);
+  std::array<uint8_t, 512> boot{};
+  ASSERT_EQ(BiosDiskRead(0, boot), 0);
+  EXPECT_TRUE(std::equal(boot.begin(), boot.end(), before.begin()));
+  boot[39] = 0x44, boot[40] = 0x33, boot[41] = 0x22, boot[42] = 0x11;
+  ASSERT_EQ(BiosDiskWrite(0, boot), 0);
+  std::vector<uint8_t> expected = before;
+  std::copy(boot.begin(), boot.end(), expected.begin());
+  EXPECT_EQ(fatimg::ReadBytes(img), expected);
+  EXPECT_NE(Mtools("minfo", img, "::").find("serial number: 11223344"), std::string::npos);
+  EXPECT_EQ(Find("A:\\SUB\\INNER\\*.*", 0x37).size(), 3u);  // read afresh after the write
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, SectorSizeTest, ::testing::Values(1024, 2048, 4096),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return std::to_string(p.param);
+                         });
+
+TEST(ClassifyImage, FindsTheReaderOfAFile) {
+  std::vector<uint8_t> fat(512);
+  fat[0] = 0xEB, fat[1] = 0x3C, fat[2] = 0x90;
+  const uint8_t bpb[] = {0x00, 0x02, 1, 1, 0, 2, 0xE0, 0, 0x40, 0x0B, 0xF0, 9, 0, 18, 0, 2, 0};
+  std::copy(std::begin(bpb), std::end(bpb), fat.begin() + 11);
+  auto bytes = [](std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  const std::vector<uint8_t> zero(512), edsk = bytes("EXTENDED CPC DSK File\r\nDisk-Info\r\n");
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> head;
+    bool block;
+    ImageKind kind;
+  };
+  const Case cases[] = {
+      {"disk.dsk", fat, false, ImageKind::Raw},   // a FAT boot sector, whatever the name
+      {"disk.IMG", zero, false, ImageKind::Raw},  // a plain image by its name
+      {"disk.ima", {}, false, ImageKind::Raw},    // an empty one too
+      {"disk.dsk", zero, false, ImageKind::Dsk},  // anything else: libdsk
+      {"disk.img", edsk, false, ImageKind::Dsk},  // a libdsk signature beats the name
+      {"disk.img", bytes("IMD 1.18"), false, ImageKind::Dsk},
+      {"img", zero, false, ImageKind::Dsk},  // no extension
+      {"dir.img/disk", zero, false, ImageKind::Dsk},
+      {"/dev/sdz", edsk, true, ImageKind::Raw},  // a block device is read as it is
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyImage(c.name, c.head, c.block), c.kind) << c.name;
+}
+
+// A FIFO, a character device or a socket given as a diskette is refused at once ("access
+// denied") and never opened for reading, so nothing waits for a writer.
+TEST_F(ImageTest, SpecialFilesAreRefusedWithoutWaiting) {
+  const std::string fifo = tmp / "fifo.img";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    Insert('A', path);
+    EXPECT_EQ(DiskSize(1), -1);
+    EXPECT_EQ(FindError("A:\\*.*"), kDosAccessDenied);
+    std::array<uint8_t, 512> boot{};
+    EXPECT_EQ(BiosDiskRead(0, boot), kBiosTimeout);
+    uint16_t error = 0;
+    EXPECT_EQ(OpenImageDevice(path, false, error), nullptr);
+    EXPECT_EQ(error, kDosAccessDenied);
+  }
+  uint16_t error = 0;
+  EXPECT_EQ(OpenImageDevice(tmp / "missing.img", false, error), nullptr);
+  EXPECT_EQ(error, kDosNotReady);
+}
+
+// A helper that does not answer in time is stopped: the diskette cannot be read, and the
+// next try with the usual limits reads it.
+TEST_F(ImageTest, HelperOutOfTimeIsAnUnreadableDiskette) {
+  const std::string raw = tmp / "raw.img", edsk = tmp / "disk.edsk";
+  fatimg::MakeFat(raw, "-n SLOW", 720);
+  fatimg::Run("dsktrans -otype edsk " + Quote(raw) + " " + Quote(edsk) + " >/dev/null");
+  SetDskHelperLimits(DskHelperLimits{0, 1, uint64_t{512} << 20});
+  Insert('A', edsk);
+  EXPECT_EQ(DiskSize(1), -1);
+  SetDskHelperLimits(DskHelperLimits{});
+  Insert('A', "");
+  Insert('A', edsk);
+  EXPECT_EQ(DiskSize(1), 730112);
+  EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "SLOW");
+}
+
+// An image that cannot be read is not read again for every service, but is as soon as the
+// file changes.
+TEST_F(ImageTest, UnreadableImageIsTriedAgainOnceItChanges) {
+  const std::string img = tmp / "later.dsk";
+  fatimg::WriteBytes(img, std::vector<uint8_t>(100, 0xE5));
+  Insert('A', img);
+  EXPECT_EQ(DiskSize(1), -1);
+  EXPECT_NE(FindError("A:\\*.*"), kDosOk);
+  const std::string good = tmp / "good.img";
+  fatimg::MakeFat(good, "-n LATER", 720);
+  std::filesystem::copy_file(good, img, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(DiskSize(1), 730112);
+  EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "LATER");
+}
+
+// Files of 2 GiB and more in a host directory show the largest size the catalog holds, and
+// so do the directory's size and free space.
+TEST_F(ImageTest, HostFilesOf2GiBAndMoreShowTheLargestSize) {
+  const std::string dir = tmp / "host";
+  std::filesystem::create_directory(dir);
+  for (const auto& [name, size] :
+       {std::pair{"three.bin", 3ull << 30}, std::pair{"five.bin", 5ull << 30},
+        std::pair{"edge.bin", (2ull << 30) - 1}}) {
+    std::filesystem::path p = std::filesystem::path(dir) / name;
+    std::ofstream(p).close();
+    std::filesystem::resize_file(p, size);  // sparse: no blocks taken
+  }
+  Insert('A', dir);
+  std::map<std::string, uint32_t> sizes;
+  for (const SearchRec& s : Find("A:\\*.*", 0x37)) sizes[s.name] = s.size;
+  EXPECT_EQ(sizes["THREE.BIN"], 2147483647u);
+  EXPECT_EQ(sizes["FIVE.BIN"], 2147483647u);
+  EXPECT_EQ(sizes["EDGE.BIN"], 2147483647u);
+  EXPECT_GE(DiskSize(1), 0);
+  EXPECT_GE(DiskFree(1), 0);
+}
+
+}  // namespace
+}  // namespace platform
