@@ -275,6 +275,12 @@ void XThenY(FaultSweep& t) {
   t.RunClean(NewDisk('B'));
 }
 
+// X (location 1) deleted, Y live.
+void XDeleted(FaultSweep& t) {
+  XThenY(t);
+  t.RunClean("type fd\ntype 1\nkey Enter\n");
+}
+
 const Row kRows[] = {
     {"AddNew", [](FaultSweep& t) { t.RunClean(NewDisk('B')); }, NewDisk('A'), 'A'},
     {"CheckUnchanged", XThenY, CheckDisk('A', false), 'A'},
@@ -287,12 +293,9 @@ const Row kRows[] = {
     {"Change", XThenY,
      "type fl\ntype 1\nkey Enter\nkey Backspace 20\ntype Renamed\nkey Enter\nkey Enter\n", 'A'},
     {"Delete", XThenY, "type fd\ntype 1\nkey Enter\n", 'A'},
-    {"AddDeleted",
-     [](FaultSweep& t) {
-       XThenY(t);
-       t.RunClean("type fd\ntype 1\nkey Enter\n");
-     },
-     NewDisk('A'), 'A'},
+    {"AddDeleted", XDeleted, NewDisk('A'), 'A'},
+    {"Undelete", XDeleted, "type fu\ntype 1\nkey Enter\n", 'A'},
+    {"Erase", XDeleted, "type fe\ntype y\ntype o\n", 'A'},
     // A new data file under a kept index: the box about the emptied runs is answered.
     {"KeptIndex",
      [](FaultSweep& t) {
