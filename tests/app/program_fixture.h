@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -28,8 +29,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A name of its own for every run: other test runs on the machine use the same tests.
+    std::random_device random;
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("quorvel-test-") + info->test_suite_name() + "-" + info->name());
+           (std::string("quorvel-test-") + info->test_suite_name() + "-" + info->name() + "-" +
+            std::to_string(random()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
