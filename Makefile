@@ -36,6 +36,7 @@ test: build
 bench: build
 	@$(BUILD)/quorvel_bench
 	@tools/bench-idle.sh $(BUILD)/quorvel
+	@tools/bench-cli.sh $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,5 +1,7 @@
 // Catalog texts and values as the verbs write them: UTF-8, JSON, CSV, dates and attributes.
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "app/cli_internal.h"
@@ -39,6 +41,11 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 void AppendUtf8(std::string& out, std::string_view codes) {
   const auto& t = Utf8().text;
+  if (std::all_of(codes.begin(), codes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.append(codes);
+    return;
+  }
   for (char c : codes) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x80)
@@ -110,17 +117,50 @@ void AppendCsvField(std::string& out, std::string_view codes) {
   out += '"';
 }
 
-std::string IsoDateTime(int32_t packed) {
+void AppendIsoDateTime(std::string& out, int32_t packed) {
   const auto v = static_cast<uint32_t>(packed);
   const unsigned date = v >> 16, time = v & 0xFFFF;
+  const unsigned year = 1980 + (date >> 9);
+  auto two = [](char* at, unsigned n) {
+    at[0] = static_cast<char>('0' + n / 10 % 10);
+    at[1] = static_cast<char>('0' + n % 10);
+  };
+  char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                   'T', '0', '0', ':', '0', '0', ':', '0', '0'};
+  two(text, year / 100);
+  two(text + 2, year % 100);
+  two(text + 5, (date >> 5) & 15);
+  two(text + 8, date & 31);
+  two(text + 11, time >> 11);
+  two(text + 14, (time >> 5) & 63);
+  two(text + 17, (time & 31) * 2);
+  out.append(text, sizeof text);
+}
+
+std::string IsoDateTime(int32_t packed) {
+  std::string out;
+  AppendIsoDateTime(out, packed);
+  return out;
+}
+
+void AppendNumber(std::string& out, int64_t value) {
   char text[24];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", 1980 + (date >> 9),
-                (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
-  return text;
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  out.append(text, r.ptr);
+}
+
+std::string_view FieldText(std::span<const uint8_t> field) {
+  const size_t length = std::min<size_t>(field[0], field.size() - 1);
+  return {reinterpret_cast<const char*>(field.data() + 1), length};
 }
 
 std::string AttributeLetters(uint8_t attributes) {
   std::string out;
+  AppendAttributeLetters(out, attributes);
+  return out;
+}
+
+void AppendAttributeLetters(std::string& out, uint8_t attributes) {
   constexpr std::array<std::pair<uint8_t, char>, 6> kLetters = {{{kAttrReadOnly, 'R'},
                                                                  {kAttrHidden, 'H'},
                                                                  {kAttrSystem, 'S'},
@@ -129,7 +169,6 @@ std::string AttributeLetters(uint8_t attributes) {
                                                                  {kAttrArchive, 'A'}}};
   for (auto [bit, letter] : kLetters)
     if (attributes & bit) out += letter;
-  return out;
 }
 
 std::string SerialText(const DiskRecord& disk) {
@@ -158,9 +197,14 @@ void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view h
 
 void AppendFileJson(std::string& out, const FileRecord& file) {
   out += "{\"name\":";
-  AppendJsonString(out, file.name());
-  out += ",\"size\":" + std::to_string(file.size()) + ",\"date\":\"" + IsoDateTime(file.time()) +
-         "\",\"attributes\":\"" + AttributeLetters(file.attributes()) + "\"}";
+  AppendJsonString(out, FileName(file));
+  out += ",\"size\":";
+  AppendNumber(out, file.size());
+  out += ",\"date\":\"";
+  AppendIsoDateTime(out, file.time());
+  out += "\",\"attributes\":\"";
+  AppendAttributeLetters(out, file.attributes());
+  out += "\"}";
 }
 
 }  // namespace cli

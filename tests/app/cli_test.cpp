@@ -419,6 +419,18 @@ TEST_F(KnownCatalogTest, ExportParsesBackInEveryFormat) {
 
 namespace {
 
+TEST_F(KnownCatalogTest, WarningBoxesComeOutOnStandardError) {
+  // An index kept without its data file: its runs are emptied, and the user is told.
+  std::filesystem::remove(dir_ / "Quorvel.dat");
+  Image("a.img", "-i 0A0A0A0A -n ALPHA", {{"A.TXT", "a"}});
+  Outcome r = Quorvel("add a.img");
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("quorvel: Warning: ", 0), 0u) << r.err;
+  EXPECT_NE(r.out.find("added     C4        ALPHA"), std::string::npos) << r.out;
+  EXPECT_EQ(File("Quorvel.dat").size(), 22u);
+}
+
 TEST_F(KnownCatalogTest, ReportIsTheSavedReport) {
   const std::string clock = "--clock 2003-10-01T12:30:00";
   Outcome r = Quorvel("report " + clock);
