@@ -118,23 +118,37 @@ void AppendCsvField(std::string& out, std::string_view codes) {
 }
 
 void AppendIsoDateTime(std::string& out, int32_t packed) {
+  // Two digits at a time from a table: this runs once for every file of an export.
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
   const auto v = static_cast<uint32_t>(packed);
   const unsigned date = v >> 16, time = v & 0xFFFF;
   const unsigned year = 1980 + (date >> 9);
-  auto two = [](char* at, unsigned n) {
-    at[0] = static_cast<char>('0' + n / 10 % 10);
-    at[1] = static_cast<char>('0' + n % 10);
+  const size_t at = out.size();
+  out.resize(at + 19);
+  char* p = out.data() + at;
+  auto two = [&](size_t offset, unsigned n) {
+    p[offset] = kPairs[2 * (n % 100)];
+    p[offset + 1] = kPairs[2 * (n % 100) + 1];
   };
-  char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
-                   'T', '0', '0', ':', '0', '0', ':', '0', '0'};
-  two(text, year / 100);
-  two(text + 2, year % 100);
-  two(text + 5, (date >> 5) & 15);
-  two(text + 8, date & 31);
-  two(text + 11, time >> 11);
-  two(text + 14, (time >> 5) & 63);
-  two(text + 17, (time & 31) * 2);
-  out.append(text, sizeof text);
+  two(0, year / 100);
+  two(2, year % 100);
+  p[4] = '-';
+  two(5, (date >> 5) & 15);
+  p[7] = '-';
+  two(8, date & 31);
+  p[10] = 'T';
+  two(11, time >> 11);
+  p[13] = ':';
+  two(14, (time >> 5) & 63);
+  p[16] = ':';
+  two(17, (time & 31) * 2);
 }
 
 std::string IsoDateTime(int32_t packed) {

@@ -14,8 +14,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
 
-seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s.%N);
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'; }
+# Wall-clock seconds of a command; its CPU seconds (user + system) go to the file cpu.
+seconds() {
+  local TIMEFORMAT='%R %U %S' t
+  t=$({ time "$@" >/dev/null 2>&1 || true; } 2>&1)
+  awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%.3f", a[2] + a[3] > "/dev/stderr"; printf "%.3f", a[1] }' 2>"$work/cpu"
+}
+cpu() { cat "$work/cpu"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # One template image with a tree of files, copied with a distinct serial number each.
@@ -36,12 +41,17 @@ PY
 
 sync
 cat "$work"/img/*.img >/dev/null  # the images in the page cache for every reader
-add=$(seconds "$bin" add --recursive --catalog "$work" "$work/img")
-mdir=$(seconds bash -c "for f in '$work'/img/*.img; do mdir -/ -a -i \"\$f\" :: ; done")
+add=$(seconds "$bin" add --recursive --catalog "$work" "$work/img"); addcpu=$(cpu)
+check=$(seconds "$bin" add --recursive --catalog "$work" "$work/img"); checkcpu=$(cpu)
+mdir=$(seconds bash -c "for f in '$work'/img/*.img; do mdir -/ -a -i \"\$f\" :: ; done"); mdircpu=$(cpu)
 cat_=$(seconds bash -c "cat '$work'/img/*.img")
-echo "add of $images images: ${add} s ($(awk -v n="$images" -v t="$add" 'BEGIN{printf "%.0f", n/t}') images/s);" \
-  "mdir over them: ${mdir} s; cat: ${cat_} s"
-echo "  quorvel add / mdir: $(ratio "$add" "$mdir")x the time; / cat: $(ratio "$add" "$cat_")x"
+rate() { awk -v n="$images" -v t="$1" 'BEGIN { printf "%.0f", n / t }'; }
+echo "add of $images new images: ${add} s wall ($(rate "$add") images/s), ${addcpu} s CPU;" \
+  "the same again (all unchanged): ${check} s wall ($(rate "$check") images/s), ${checkcpu} s CPU"
+echo "  mdir over them one after the other: ${mdir} s wall ($(rate "$mdir") images/s), ${mdircpu} s CPU;" \
+  "cat of all: ${cat_} s ($(rate "$cat_") images/s)"
+echo "  quorvel add / mdir: $(ratio "$add" "$mdir")x the wall time, $(ratio "$addcpu" "$mdircpu")x the CPU;" \
+  "checking: $(ratio "$check" "$mdir")x, $(ratio "$checkcpu" "$mdircpu")x; add / cat: $(ratio "$add" "$cat_")x"
 rm -rf "$work/img" "$work"/Quorvel.*
 
 "$build/qv_gencatalog" "$work" "$disks" --files-per-disk 100 >/dev/null

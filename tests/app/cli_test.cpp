@@ -221,6 +221,22 @@ TEST_F(CliTest, MountedDiskettesAndMissingPathsInOneBatch) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "mounted" / "DOCS" / "LETTER.TXT"));
 }
 
+TEST_F(CliTest, ProgressOnlyOnATerminal) {
+  Image("a.img", "-i 0A0A0A0A -n ALPHA");
+  Image("b.img", "-i 0B0B0B0B -n BETA");
+  // script(1) gives the run a terminal; its standard output goes to a file.
+  fatimg::Run("cd " + Quote(dir_.string()) +
+              " && script -qec \"'" QUORVEL_BINARY
+              "' add a.img b.img >added.txt\" /dev/null >tty.txt");
+  const std::string tty = File("tty.txt");
+  EXPECT_NE(tty.find("\r\033[K0/2  a.img"), std::string::npos) << tty;
+  EXPECT_EQ(tty.substr(tty.size() - 4), "\r\033[K");  // the line is gone at the end
+  EXPECT_NE(File("added.txt").find("2 added"), std::string::npos);
+  // On a pipe nothing but the summary.
+  Outcome piped = Quorvel("add a.img b.img");
+  EXPECT_EQ(piped.err, "");
+}
+
 // --- locking --------------------------------------------------------------------------------
 
 TEST_F(CliTest, SecondWriterWaitsWithAMessage) {
