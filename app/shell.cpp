@@ -143,9 +143,9 @@ bool CatalogRecovered() {
 
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
-  if (UsesCatalog(menu, item) && !CatalogRecovered()) return false;
   // The key the menu bar ended on; a command leaves its own in LastKey.
   const uint8_t key = LastKey;
+  if (UsesCatalog(menu, item) && !CatalogRecovered()) return false;
   if (key == 13) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();

@@ -102,32 +102,83 @@ BENCHMARK(BM_FillDiskList)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// A look-up that reads the whole index: the diskette is not catalogued.
-void BM_FindDisk(benchmark::State& state) {
-  const auto n = static_cast<size_t>(state.range(0));
-  const fs::path old = fs::current_path();
-  const fs::path dir =
-      fs::temp_directory_path() / (Numbered("quorvel-bench-", std::random_device{}()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  {
+// A scratch start directory holding an index of n diskettes, for the time of a benchmark.
+class ScratchIndex {
+ public:
+  explicit ScratchIndex(size_t n) {
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
     std::ofstream out(kIndexFileName, std::ios::binary);
     for (const auto& d : DiskRecords(n))
       out.write(reinterpret_cast<const char*>(d.bytes.data()), DiskRecord::kSize);
   }
+  ~ScratchIndex() {
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  ScratchIndex(const ScratchIndex&) = delete;
+  ScratchIndex& operator=(const ScratchIndex&) = delete;
+
+ private:
+  fs::path old_ = fs::current_path();
+  fs::path dir_ =
+      fs::temp_directory_path() / (Numbered("quorvel-bench-", std::random_device{}()));
+};
+
+DiskRecord Uncatalogued() {
   DiskRecord key;
   key.bytes[0] = key.bytes[1] = key.bytes[2] = key.bytes[3] = 0xFF;
+  return key;
+}
+
+// A look-up that reads the whole index: the diskette is not catalogued.
+void BM_FindDisk(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  ScratchIndex index(n);
+  const DiskRecord key = Uncatalogued();
   for (auto _ : state) benchmark::DoNotOptimize(FindDisk(key, false));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
   state.SetComplexityN(state.range(0));
-  fs::current_path(old);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_FindDisk)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// Add/Check's look-up of a new diskette: live, then deleted, as two passes of FindDisk, and
+// as the one pass of LookUpDisk.
+void BM_AddCheckLookUpTwoPasses(benchmark::State& state) {
+  ScratchIndex index(static_cast<size_t>(state.range(0)));
+  const DiskRecord key = Uncatalogued();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindDisk(key, false));
+    benchmark::DoNotOptimize(FindDisk(key, true));
+  }
+}
+BENCHMARK(BM_AddCheckLookUpTwoPasses)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AddCheckLookUpOnePass(benchmark::State& state) {
+  ScratchIndex index(static_cast<size_t>(state.range(0)));
+  const DiskRecord key = Uncatalogued();
+  for (auto _ : state) benchmark::DoNotOptimize(LookUpDisk(key).live);
+}
+BENCHMARK(BM_AddCheckLookUpOnePass)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Appending a diskette's run of file records to the data file and closing it (written
+// through the 64 KiB buffer: one host write for every 2,978 records).
+void BM_AppendRun(benchmark::State& state) {
+  const auto records = FileRecords(static_cast<size_t>(state.range(0)));
+  ScratchIndex scratch(0);
+  for (auto _ : state) {
+    platform::RecordFile data(FileRecord::kSize);
+    if (data.Create(kDataFileName) != 0) state.SkipWithError("cannot create the data file");
+    for (const auto& r : records) benchmark::DoNotOptimize(data.Write(r.bytes));
+    benchmark::DoNotOptimize(data.Close());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * records.size()));
+}
+BENCHMARK(BM_AppendRun)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

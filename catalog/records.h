@@ -5,8 +5,10 @@
 // and the length-prefixed text fields.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,7 +54,7 @@ struct DiskRecord {
   // reads as empty everywhere while its bytes stay as they are.
   int32_t runLength() const {
     const int64_t n = int64_t{afterLast()} - first();
-    return n > 0 ? static_cast<int32_t>(n) : 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<int32_t>::max()));
   }
   int32_t size() const { return Long(kDiskSize); }
   int32_t free() const { return Long(kFree); }

@@ -138,6 +138,7 @@ void ShowHelp(uint8_t firstLine) {
     if (IoStatus != 0) {
       FailOpening();
       IoStatus = static_cast<int16_t>(file.Close());
+      DrawDesktop();  // the buttons are drawn already; the viewer does not open
       return;
     }
   } while (!file.Eof());

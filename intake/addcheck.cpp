@@ -119,6 +119,17 @@ int32_t PackedNow() {
   return static_cast<int32_t>((date << 16) | time);
 }
 
+// The last check stored in index record n (from 1); 0 when it cannot be read. Only the
+// viewer shows it: the record written keeps what the store puts there.
+int32_t StoredLastCheck(int32_t n) {
+  platform::RecordFile index(DiskRecord::kSize);
+  if (index.Open(kIndexFileName, platform::FileAccess::Read) != 0) return 0;
+  DiskRecord record;
+  const bool read = index.Seek(n - 1) == 0 && index.Read(record.bytes) == 0;
+  index.Close();
+  return read ? record.lastCheck() : 0;
+}
+
 bool Failed(uint16_t code) {
   if (code == 0) return false;
   IoStatus = static_cast<int16_t>(code);
@@ -328,7 +339,12 @@ void AddCheckDisk() {
     if (mode == kStoreNew) ProposeNewDisk();
     DescriptionEdit = CurrentDisk.description();
     LocationEdit = CurrentDisk.location();
+    // The viewer shows the diskette's own last check: none for a new diskette, the stored
+    // one for a catalogued diskette (CurrentDisk still holds the previous store's).
+    const int32_t carried = CurrentDisk.lastCheck();
+    CurrentDisk.setLastCheck(mode == kStoreNew ? 0 : StoredLastCheck(CurrentDiskNo));
     ShowDiskContents(kContentsPlain);
+    CurrentDisk.setLastCheck(carried);
     if (!DescriptorForm()) {
       CurrentDisk.setDescription(DescriptionEdit);
       CurrentDisk.setLocation(LocationEdit);

@@ -48,6 +48,9 @@ struct Drive {
   std::optional<DisketteSource> source;
   std::unique_ptr<DriveBackend> backend;
   std::optional<Fingerprint> print;
+  // Why the image in print's state could not be opened: it is not tried again until the
+  // diskette or the file changes.
+  std::optional<uint16_t> openError;
   std::array<uint8_t, 512> bootSeen{};  // real drives: the boot sector when opened
   DirPath current;
   // Names of the current directory to find again once a changed image is open again.
@@ -104,7 +107,11 @@ uint16_t Open(uint8_t index, Drive& d) {
     d.print.reset();
   } else {
     const DisketteSource* src = TheDiskettes().Current(static_cast<char>('A' + index));
-    if (!src) return kDosNotReady;
+    if (!src) {
+      d.source.reset();
+      d.print.reset();
+      return kDosNotReady;
+    }
     d.source = *src;
     d.print = FingerprintOf(src->path);
     if (!d.print) return kDosNotReady;
@@ -139,6 +146,7 @@ uint16_t Ready(uint8_t index, bool startOfWork, Drive*& out) {
     const unsigned changes = TheDiskettes().Changes(static_cast<char>('A' + index));
     if (changes != d.seen) {
       d.seen = changes;
+      d.openError.reset();
       d.Close();
       d.reenter.clear();  // another diskette: its root is current
       d.backend.reset();
@@ -152,8 +160,15 @@ uint16_t Ready(uint8_t index, bool startOfWork, Drive*& out) {
       }
     }
   }
+  if (!d.backend && d.openError && d.source && d.print && !d.print->device &&
+      FingerprintOf(d.source->path) == d.print)
+    return *d.openError;
   if (!d.backend) {
-    if (uint16_t e = Open(index, d); e != kDosOk) return e;
+    d.openError.reset();
+    if (uint16_t e = Open(index, d); e != kDosOk) {
+      if (index != kStartDrive && d.source) d.openError = e;
+      return e;
+    }
   }
   out = &d;
   return kDosOk;

@@ -513,6 +513,7 @@ uint16_t RecordFile::ReadBlock(int32_t maxRecords, std::span<const uint8_t>& rec
   records = {};
   if (!IsOpen()) return dos::FileNotOpen;
   if (position_ >= Size() || maxRecords < 1 || recordSize_ == 0) return dos::ReadError;
+  if (uint16_t code = SendPending()) return code;
   const int64_t offset = int64_t{position_} * recordSize_;
   if (uint16_t code = Cache(offset)) return code;
   const size_t from = static_cast<size_t>(offset - cacheStart_);

@@ -186,9 +186,6 @@ class TextFile {
 // Renames a file (DOS 56h): 2 no such file, 5 a file of the new name exists, 17 another
 // drive, and the codes of Open.
 uint16_t RenameFile(std::string_view from, std::string_view to);
-// Renames a file over another one, which it replaces in one step (the host's atomic rename):
-// 2 no such file, 5 the new name is a directory or access denied, and the codes of Open.
-uint16_t ReplaceFile(std::string_view from, std::string_view to);
 // Flushes the start directory's entries (names created, renamed or deleted) to the disk.
 uint16_t FlushStartDirectory();
 // Deletes a file: 2 no such file, 5 a directory or access denied.

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -38,6 +39,8 @@ struct Machine {
   uint8_t scan = 0;
   int cursorLevel = -1;
   bool noInput = false;  // headless without a script: the first wait ends the run
+  bool closeRequested = false;
+  unsigned titledChanges = 0;  // the diskette changes the window title shows
 };
 
 Machine& M() {
@@ -47,11 +50,18 @@ Machine& M() {
 
 const DateTime kScriptClockStart{2001, 2, 3, 4, 5, 6};
 
+// The window title names the diskettes in the drives: "Quorvel - A: games.img". It is kept
+// to printable ASCII (other bytes of a file name show as "?"), so every window manager shows
+// it alike, whatever the encoding of the host's file names.
 void UpdateTitle() {
   if (!M().backend) return;
+  M().titledChanges = TheDiskettes().Changes();
   std::string title = "Quorvel";
-  std::string drives = TheDiskettes().Summary();
-  if (!drives.empty()) title += " \u2014 " + drives;
+  const std::string drives = TheDiskettes().Summary();
+  if (!drives.empty()) title += " - " + drives;
+  for (char& c : title) {
+    if (c < ' ' || c > '~') c = '?';
+  }
   M().backend->SetTitle(title);
 }
 
@@ -142,6 +152,10 @@ int StartMachine(const Options& options) {
 
 const Options& MachineOptions() { return M().options; }
 
+void RequestClose() { M().closeRequested = true; }
+
+bool TakeCloseRequest() { return std::exchange(M().closeRequested, false); }
+
 bool UseScriptText(std::string_view script, std::string& error) {
   std::vector<ScriptCommand> commands;
   if (!ParseScript(script, commands, error)) return false;
@@ -170,7 +184,6 @@ void PresentNow() {
 void InputPoll(PollKind) {
   Machine& m = M();
   if (TheClock().IsVirtual()) TheClock().Advance(1);
-  unsigned changes = TheDiskettes().Changes();
   if (m.feeder) {
     switch (m.feeder->OnPoll()) {
       case ScriptFeeder::Status::Waiting:
@@ -193,7 +206,8 @@ void InputPoll(PollKind) {
     m.backend->Present(TheScreen(), false);
     m.lastPoll = Steady::now();
   }
-  if (TheDiskettes().Changes() != changes) UpdateTitle();
+  // Diskettes change by F12, a dropped file or a script's insert, also during a Delay.
+  if (TheDiskettes().Changes() != m.titledChanges) UpdateTitle();
 }
 
 bool ExtendedScanPending() { return M().pendingScan; }

@@ -30,6 +30,12 @@ void PresentNow();
 
 const Options& MachineOptions();
 
+// The user closed the window. The request is kept until the menu bar takes it: the program
+// then ends as Alt+X ends it, after whatever command is running has finished.
+void RequestClose();
+// True once after a close request (which is then used up).
+bool TakeCloseRequest();
+
 // Replaces the input with a script given as text (tests of widgets): the machine becomes
 // headless with the virtual clock if it has no backend yet. False, with the reason, when the
 // script does not parse. As with --script, the process ends with code 3 when the program

@@ -1,19 +1,77 @@
 // The window backend on SDL2: a window of 640x480 pixels scaled by --scale, host key presses
 // turned into BIOS key strokes of a US keyboard, the mouse in screen pixels, and the
 // framebuffer shown through the palette in force when it changed, at most once a frame.
+//
+// The SDL library is loaded when the first window opens, not when the program starts, so a
+// run without a window (--headless, --script, --version) never loads it and the many
+// libraries it pulls in.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/drives.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 
 namespace platform {
 namespace {
+
+// The SDL functions the window uses, by their names without the "SDL_" prefix.
+// clang-format off
+#define QV_SDL_FUNCTIONS(X)                                                                    \
+  X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(Delay) X(DestroyRenderer)               \
+  X(DestroyTexture) X(DestroyWindow) X(GetCurrentDisplayMode) X(GetCurrentVideoDriver)         \
+  X(GetError) X(GetModState) X(GetTicks) X(GetWindowDisplayIndex) X(Init) X(LockTexture)       \
+  X(PollEvent) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderSetIntegerScale) \
+  X(RenderSetLogicalSize) X(SetHint) X(SetWindowTitle) X(ShowCursor) X(StopTextInput)          \
+  X(UnlockTexture) X(WaitEventTimeout) X(free)
+// clang-format on
+
+struct SdlApi {
+#define QV_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+  QV_SDL_FUNCTIONS(QV_SDL_POINTER)
+#undef QV_SDL_POINTER
+};
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// The library's functions once loaded (the library then stays loaded).
+const SdlApi* sdl = nullptr;
+
+// Loads the library on first use; nullptr and the reason when it cannot be loaded.
+const SdlApi* LoadSdl(std::string& error) {
+  static SdlApi api;
+  static std::string failure;
+  if (sdl != nullptr) return sdl;
+  if (failure.empty()) {
+    void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      const char* why = dlerror();
+      failure = std::string("cannot load ") + kSdlLibrary + ": " + (why ? why : "not found");
+    }
+    // dlsym gives the function's address untyped; it is copied into the typed pointer.
+#define QV_SDL_LOAD(name)                                        \
+  if (failure.empty()) {                                         \
+    void* symbol = dlsym(library, "SDL_" #name);                 \
+    if (symbol == nullptr)                                       \
+      failure = std::string(kSdlLibrary) + " has no SDL_" #name; \
+    else                                                         \
+      std::memcpy(&api.name, &symbol, sizeof symbol);            \
+  }
+    QV_SDL_FUNCTIONS(QV_SDL_LOAD)
+#undef QV_SDL_LOAD
+    if (failure.empty()) sdl = &api;
+  }
+  error = failure;
+  return sdl;
+}
 
 // The PC set-1 scan code of a host key position (0: a key the PC keyboard has not).
 uint8_t SetOneScan(SDL_Scancode sc) {
@@ -139,43 +197,43 @@ class SdlBackend final : public Backend {
   SdlBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t)
       : window_(w), renderer_(r), texture_(t) {
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w), &mode) == 0 &&
+    if (sdl->GetCurrentDisplayMode(sdl->GetWindowDisplayIndex(w), &mode) == 0 &&
         mode.refresh_rate > 0)
       frameMs_ = std::max<Uint32>(1, 1000u / static_cast<Uint32>(mode.refresh_rate));
-    if (SDL_GetModState() & KMOD_CAPS) BiosKeyboardFlags() |= kCapsLockFlag;
-    SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    if (sdl->GetModState() & KMOD_CAPS) BiosKeyboardFlags() |= kCapsLockFlag;
+    sdl->StopTextInput();
+    sdl->ShowCursor(SDL_DISABLE);
   }
   ~SdlBackend() override {
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    sdl->DestroyTexture(texture_);
+    sdl->DestroyRenderer(renderer_);
+    sdl->DestroyWindow(window_);
+    sdl->Quit();
   }
 
   void Pump(bool wait) override {
     SDL_Event e;
     bool any = false;
-    while (SDL_PollEvent(&e)) {
+    while (sdl->PollEvent(&e)) {
       Handle(e);
       any = true;
     }
     if (!any && wait) {
-      bool longIdle = SDL_GetTicks() - lastInput_ > kLongIdleAfterMs;
-      SDL_Delay(longIdle ? kLongIdleMs : kIdleMs);
-      while (SDL_PollEvent(&e)) {
+      bool longIdle = sdl->GetTicks() - lastInput_ > kLongIdleAfterMs;
+      sdl->Delay(longIdle ? kLongIdleMs : kIdleMs);
+      while (sdl->PollEvent(&e)) {
         Handle(e);
         any = true;
       }
     }
-    if (any) lastInput_ = SDL_GetTicks();
+    if (any) lastInput_ = sdl->GetTicks();
     SyncCursor();
   }
 
   void Present(const Screen& screen, bool force) override {
     SyncCursor();
     if (screen.generation() == shownGeneration_ && !exposed_) return;
-    Uint32 now = SDL_GetTicks();
+    Uint32 now = sdl->GetTicks();
     if (!force && !exposed_ && now - lastPresent_ < frameMs_) return;
     auto palette = screen.DisplayedPalette();
     std::array<Uint32, 16> argb{};
@@ -184,42 +242,42 @@ class SdlBackend final : public Backend {
           0xFF000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) | palette[i].b;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    if (sdl->LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
       const auto& src = screen.pixels();
       for (int y = 0; y < kScreenHeight; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
         const uint8_t* in = src.data() + y * kScreenWidth;
         for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[in[x] & 15];
       }
-      SDL_UnlockTexture(texture_);
+      sdl->UnlockTexture(texture_);
     }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    sdl->RenderClear(renderer_);
+    sdl->RenderCopy(renderer_, texture_, nullptr, nullptr);
+    sdl->RenderPresent(renderer_);
     shownGeneration_ = screen.generation();
     lastPresent_ = now;
     exposed_ = false;
   }
 
   void Sleep(unsigned ms) override {
-    Uint32 deadline = SDL_GetTicks() + ms;
+    Uint32 deadline = sdl->GetTicks() + ms;
     for (;;) {
-      Uint32 now = SDL_GetTicks();
+      Uint32 now = sdl->GetTicks();
       if (static_cast<int32_t>(deadline - now) <= 0) break;
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now))) Handle(e);
+      if (sdl->WaitEventTimeout(&e, static_cast<int>(deadline - now))) Handle(e);
     }
     SyncCursor();
   }
 
-  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+  void SetTitle(const std::string& title) override { sdl->SetWindowTitle(window_, title.c_str()); }
   bool HasWindow() const override { return true; }
 
  private:
   void SyncCursor() {
     bool visible = MouseCursorVisible();
     if (visible != cursorShown_) {
-      SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+      sdl->ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
       cursorShown_ = visible;
     }
   }
@@ -228,8 +286,9 @@ class SdlBackend final : public Backend {
     MouseHardware& mouse = TheMouseHardware();
     switch (e.type) {
       case SDL_QUIT:
-        // Closing the window asks the program to end as Alt+X does.
-        TheKeyBuffer().Push({0, 45});
+        // Closing the window asks the program to end as Alt+X does, once the menu bar takes
+        // input again: a box or a command that is open never sees it.
+        RequestClose();
         break;
       case SDL_KEYDOWN:
         Key(e.key.keysym);
@@ -254,7 +313,7 @@ class SdlBackend final : public Backend {
       case SDL_DROPFILE:
         if (e.drop.file) {
           TheDiskettes().Insert('A', DisketteSource{e.drop.file, false});
-          SDL_free(e.drop.file);
+          sdl->free(e.drop.file);
         }
         break;
       case SDL_WINDOWEVENT:
@@ -302,52 +361,59 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
-  auto fail = [&](const char* what) -> std::unique_ptr<Backend> {
-    error = std::string("quorvel: no display available (") + what + ": " + SDL_GetError() +
-            "); run with --headless to work without a window";
-    return nullptr;
-  };
   // Without a display SDL falls back to an invisible off-screen driver; a window nobody can
   // see is no use, so that counts as no display unless the user asked for a driver.
-  const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
   bool requested = forced && *forced;
-  if (!requested && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+  if (!requested && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error =
         "quorvel: no display available (DISPLAY is not set); run with --headless to work "
         "without a window";
     return nullptr;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
-  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  std::string why;
+  if (LoadSdl(why) == nullptr) {
+    error = "quorvel: no window available (" + why +
+            "); run with --headless to work without a "
+            "window";
+    return nullptr;
+  }
+  auto fail = [&](const char* what) -> std::unique_ptr<Backend> {
+    error = std::string("quorvel: no display available (") + what + ": " + sdl->GetError() +
+            "); run with --headless to work without a window";
+    return nullptr;
+  };
+  if (sdl->Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
+  std::string driver = sdl->GetCurrentVideoDriver() ? sdl->GetCurrentVideoDriver() : "";
   if (!requested && (driver == "offscreen" || driver == "dummy")) {
-    SDL_Quit();
+    sdl->Quit();
     error = "quorvel: no display available; run with --headless to work without a window";
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* w =
-      SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidth * options.scale, kScreenHeight * options.scale, flags);
+      sdl->CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                        kScreenWidth * options.scale, kScreenHeight * options.scale, flags);
   if (!w) {
     auto r = fail("window");
-    SDL_Quit();
+    sdl->Quit();
     return r;
   }
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
-  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-  SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         kScreenWidth, kScreenHeight)
+  SDL_Renderer* r = sdl->CreateRenderer(w, -1, 0);
+  if (!r) r = sdl->CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Texture* t = r ? sdl->CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kScreenHeight)
                      : nullptr;
   if (!t) {
     auto res = fail("renderer");
-    if (r) SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(w);
-    SDL_Quit();
+    if (r) sdl->DestroyRenderer(r);
+    sdl->DestroyWindow(w);
+    sdl->Quit();
     return res;
   }
-  SDL_RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(r, SDL_TRUE);
+  sdl->RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
+  sdl->RenderSetIntegerScale(r, SDL_TRUE);
   return std::make_unique<SdlBackend>(w, r, t);
 }
 

@@ -31,21 +31,19 @@ namespace {
 constexpr auto kArCreating = ArabicText("جاري إعداد التقرير..");
 
 // The counts of one pass, wide enough that no catalog can overflow them. File records are
-// tallied by their attribute byte; the counts of each bit come from the tally at the end.
+// tallied by their attribute byte, in four interleaved tallies so that a run of equal bytes
+// does not wait on one counter; the counts of each bit come from the tallies at the end.
 struct Tally {
   uint64_t disks = 0;
   double sizeSum = 0, freeSum = 0;
-  std::array<int64_t, 256> byAttributes{};
+  std::array<std::array<int64_t, 256>, 4> byAttributes{};
 
-  int64_t Files() const {
+  // Records whose attribute byte has any of these bits (all records for the mask 0).
+  int64_t Matching(uint8_t mask) const {
     int64_t n = 0;
-    for (int64_t c : byAttributes) n += c;
-    return n;
-  }
-  int64_t WithBit(uint8_t bit) const {
-    int64_t n = 0;
-    for (size_t a = 0; a < byAttributes.size(); ++a)
-      if ((a & bit) != 0) n += byAttributes[a];
+    for (const auto& tally : byAttributes)
+      for (size_t a = 0; a < tally.size(); ++a)
+        if (mask == 0 || (a & mask) != 0) n += tally[a];
     return n;
   }
 };
@@ -67,12 +65,12 @@ int32_t Thousands(double sum) {
 
 void Publish(const Tally& t) {
   DiskCount = static_cast<uint32_t>(std::min<uint64_t>(t.disks, UINT32_MAX));
-  FileCount = Saturated(t.Files());
-  ArchiveCount = Saturated(t.WithBit(kAttrArchive));
-  SystemCount = Saturated(t.WithBit(kAttrSystem));
-  ReadOnlyCount = Saturated(t.WithBit(kAttrReadOnly));
-  HiddenCount = Saturated(t.WithBit(kAttrHidden));
-  DirectoryCount = Saturated(t.WithBit(kAttrDirectory));
+  FileCount = Saturated(t.Matching(0));
+  ArchiveCount = Saturated(t.Matching(kAttrArchive));
+  SystemCount = Saturated(t.Matching(kAttrSystem));
+  ReadOnlyCount = Saturated(t.Matching(kAttrReadOnly));
+  HiddenCount = Saturated(t.Matching(kAttrHidden));
+  DirectoryCount = Saturated(t.Matching(kAttrDirectory));
   TotalK = Thousands(t.sizeSum);
   FreeK = Thousands(t.freeSum);
   UsedK = Saturated(int64_t{TotalK} - FreeK);
@@ -90,8 +88,9 @@ uint16_t CountRun(int32_t first, int32_t afterLast, Tally& t) {
     std::span<const uint8_t> block;
     if (const uint16_t code = DataFile.ReadBlock(left, block)) return code;
     const size_t n = block.size() / FileRecord::kSize;
-    for (size_t at = FileRecord::kAttributes; at < block.size(); at += FileRecord::kSize)
-      ++t.byAttributes[block[at]];
+    size_t i = 0;
+    for (size_t at = FileRecord::kAttributes; at < block.size(); at += FileRecord::kSize, ++i)
+      ++t.byAttributes[i & 3][block[at]];
     std::copy_n(block.end() - FileRecord::kSize, FileRecord::kSize, FileBuffer.bytes.begin());
     left -= static_cast<int32_t>(n);
   }

@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libdsk4-dev libpng-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
-  xvfb xauth xdotool clang-format
+  xvfb xauth xdotool x11-utils libx11-dev clang-format
   dosfstools mtools libdsk-utils clang python3 util-linux zip
 )
 

@@ -8,6 +8,7 @@
 #include "arabic/text.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "ui/globals.h"
 #include "ui/labels.h"
 #include "ui/panels.h"
@@ -38,6 +39,7 @@ constexpr uint8_t kUp = 72;
 constexpr uint8_t kDown = 80;
 constexpr uint8_t kLeft = 75;
 constexpr uint8_t kRight = 77;
+constexpr uint8_t kAltX = 45;
 
 bool EndsTheBar(uint8_t scan) { return scan == 31 || scan == 45 || (scan >= 59 && scan <= 69); }
 
@@ -175,6 +177,11 @@ void MenuBar(std::string_view description) {
   if (n > 0) HighlightTitle(c, highlighted, arabic);
   bool done = false;
   while (!done) {
+    // A closed window ends the program as Alt+X does.
+    if (platform::TakeCloseRequest()) {
+      LastKey = kAltX;
+      break;
+    }
     bool open = false;
     bool byMouse = false;
     if (MousePresent) {
@@ -301,6 +308,10 @@ uint8_t PullDown(int x, int y, std::string_view itemsText) {
   bool leftDown = false;
   while (ending == 0) {
     int item = MenuItem;
+    if (platform::TakeCloseRequest()) {
+      ending = kAltX;
+      break;
+    }
     if (MousePresent) {
       MouseShow();
       uint16_t buttons = 0, mx = 0, my = 0;

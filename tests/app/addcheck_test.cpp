@@ -302,6 +302,41 @@ TEST_F(AddCheckTest, AnotherDiskGoesOnInTheSameDrive) {
   EXPECT_EQ(index[1].location, "2");
 }
 
+// The viewer during Add/Check shows a diskette's own last check: none for a new diskette, the
+// stored one for a catalogued diskette, whatever diskette was stored before it.
+TEST_F(AddCheckTest, ViewerShowsTheDisksOwnLastCheck) {
+  const std::string second = (dir_ / "two.img").string();
+  fatimg::MakeFat(second, "-i 22223333 -n SECOND", 1440);
+  const std::string addFirst = AddDisk() + "type o\nkey Esc\nkey Enter\nkey Enter\n";
+  const std::string checkFirst = "insert A " + image_ +
+                                 "\ntype y\ntype o\ntype y\ntype o\nshot checked.png\nkey Esc\n" +
+                                 "key Enter\nkey Enter\ntype n\n";
+  // The reference: the first diskette checked right after it was stored.
+  ASSERT_EQ(Run(addFirst + checkFirst).code, 0);
+  const Picture reference = Shot("checked.png");
+  std::filesystem::remove(dir_ / "Quorvel.idx");
+  std::filesystem::remove(dir_ / "Quorvel.dat");
+  // Minutes later another diskette is added, and then the first one checked.
+  Outcome r = Run(addFirst + "wait 180000\ntype y\ninsert A " + second +
+                  "\ntype o\nshot new.png\nkey Esc\nkey Enter\nkey Enter\n" + checkFirst);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Picture fresh = Shot("new.png"), checked = Shot("checked.png");
+  ASSERT_TRUE(reference.ok() && fresh.ok() && checked.ok());
+  bool shown = false;
+  for (int y = 80; y < 125; ++y) {
+    for (int x = 365; x < 600; ++x) {
+      ASSERT_EQ(fresh.At(x, y), 7) << "new diskette, at " << x << "," << y;
+      ASSERT_EQ(checked.At(x, y), reference.At(x, y)) << "at " << x << "," << y;
+      shown = shown || checked.At(x, y) != 7;
+    }
+  }
+  EXPECT_TRUE(shown);
+  // What is stored does not change: the check's own time.
+  const auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].lastCheck >> 16, kScriptDate);
+}
+
 // A user's first session with the demo diskettes: all four added one after the other, one
 // checked again, one changed and one deleted by its location.
 TEST_F(AddCheckTest, DemoDiskettesSession) {
@@ -349,6 +384,59 @@ TEST_F(AddCheckTest, ArabicInterfaceAddsADiskToo) {
   KeepShot("ready.png", "addcheck-ready-arabic.png");
   KeepShot("form.png", "descriptor-form-arabic.png");
   KeepShot("another.png", "addcheck-another-arabic.png");
+}
+
+// A data file lost under a kept index: the kept diskettes lose their runs (with a box), so
+// that none of them can claim the files of the next diskette stored.
+TEST_F(AddCheckTest, KeptIndexLosesItsRunsWhenANewDataFileStarts) {
+  ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
+  std::filesystem::remove(dir_ / "Quorvel.dat");
+  const std::string other = (dir_ / "y.img").string();
+  fatimg::MakeFat(other, "-i 22223333 -n YDISK", 1440);
+  fatimg::HostFile((dir_ / "y.txt").string(), "y");
+  fatimg::Mtools("mcopy", other, fatimg::Quote((dir_ / "y.txt").string()) + " ::");
+  // The viewer, the form, the box about the emptied runs, no other diskette.
+  Outcome r =
+      Script(AddDisk() + "type o\nkey Esc\nkey Enter\nkey Enter\nshot box.png\nkey Enter\n" +
+                 "type n\nkey Alt+X\n",
+             "--drive A=" + fatimg::Quote(other));
+  ASSERT_EQ(r.code, 0) << r.err;
+  KeepShot("box.png", "addcheck-runs-emptied.png");
+  auto index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].label, "WORK");
+  EXPECT_EQ(index[0].first, 0);
+  EXPECT_EQ(index[0].afterLast, 0);
+  EXPECT_EQ(index[1].label, "YDISK");
+  EXPECT_EQ(index[1].first, 0);
+  EXPECT_EQ(index[1].afterLast, 1);
+  EXPECT_FALSE(Exists("Quorvel.Tmx"));
+  // WORK is checked again: its files are not YDISK's, so it is changed and stored anew.
+  r = Run(AddDisk() + CheckAccepted("type y"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  index = ReadIndex(File("Quorvel.idx"));
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_EQ(index[2].label, "WORK");
+  EXPECT_EQ(index[2].afterLast - index[2].first, 3);
+}
+
+// A catalog file that is a FIFO is refused at once with the box of a directory in its place
+// ("File acces denied"), not waited on.
+TEST_F(AddCheckTest, FifoIndexIsRefusedWithoutHanging) {
+  const auto index = dir_ / "Quorvel.idx";
+  const std::string script = AddDisk() + "type o\nshot denied.png\nkey Enter\nkey Alt+X\n";
+  std::filesystem::create_directory(index);
+  WriteScript(script);
+  ASSERT_EQ(Quorvel("--script s.txt --drive A=" + fatimg::Quote(image_)).code, 0);
+  const Picture directory = Shot("denied.png");
+  std::filesystem::remove(index);
+  ASSERT_EQ(std::system(("mkfifo " + fatimg::Quote(index.string())).c_str()), 0);
+  const Outcome r = Quorvel("--script s.txt --drive A=" + fatimg::Quote(image_), "timeout 60");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(index));
+  EXPECT_FALSE(Exists("Quorvel.dat"));
+  ASSERT_TRUE(directory.ok());
+  EXPECT_EQ(Shot("denied.png").index, directory.index);
 }
 
 }  // namespace

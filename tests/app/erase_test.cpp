@@ -181,6 +181,57 @@ TEST_F(EraseTest, Generated) {
   }
 }
 
+// After an erase nothing is left to undelete: the box says so and Enter changes nothing.
+TEST_F(EraseTest, ThenUndeleteFindsNone) {
+  WriteExample();
+  ASSERT_EQ(Run(std::string(kErase) + "type y\ntype o\n").code, 0);
+  const std::string index = File(kIndexFileName);
+  ASSERT_EQ(Run("type fu\nkey Enter\n").code, 0);
+  EXPECT_EQ(File(kIndexFileName), index);
+}
+
+// The program killed at each file operation of an erase, one run each: what it leaves is the
+// old catalog, the new one, or a replacement stopped after its commit point that the next
+// command finishes; the next erase then ends with the compacted catalog alone.
+TEST_F(EraseTest, KilledAtEveryStep) {
+  const std::string oldIndex = Index({Disk(1, 0, 10), Disk(2, 10, 15, 1), Disk(3, 15, 22)});
+  const std::string oldData = Files(0, 22);
+  const std::string newIndex = Index({Disk(1, 0, 10), Disk(3, 10, 17)});
+  const std::string newData = Files(0, 10) + Files(15, 22);
+  const std::string erase = std::string(kErase) + "type y\ntype o\nkey Alt+X\n";
+  WriteExample();
+  WriteScript(erase);
+  const Outcome traced = Quorvel("--script s.txt", "QUORVEL_FAULT=trace");
+  ASSERT_EQ(traced.code, 0) << traced.err;
+  unsigned total = 0;
+  for (size_t at = 0; (at = traced.err.find("file operation ", at)) != std::string::npos; ++at)
+    ++total;
+  ASSERT_GT(total, 10u);
+  for (unsigned n = 1; n <= total; ++n) {
+    for (const auto& name : Names()) fs::remove(dir_ / name);
+    WriteExample();
+    WriteScript(erase);
+    const Outcome killed = Quorvel("--script s.txt", "QUORVEL_FAULT=kill:" + std::to_string(n));
+    ASSERT_EQ(killed.code, 137) << n << killed.err;
+    const std::string index = File(kIndexFileName), data = File(kDataFileName);
+    const std::string tmx = File(kTempIndexFileName), tmp = File(kTempDataFileName);
+    if (Exists(kDataFileName)) {
+      EXPECT_TRUE((index == oldIndex && data == oldData) || (index == newIndex && data == newData))
+          << "killed at operation " << n;
+    } else {
+      EXPECT_EQ(tmp, newData) << n;
+      EXPECT_TRUE(Exists(kTempIndexFileName) ? tmx == newIndex && index == oldIndex
+                                             : index == newIndex)
+          << "killed at operation " << n;
+    }
+    const Outcome next = Run(std::string(kErase) + "type y\nkey Enter\n");
+    ASSERT_EQ(next.code, 0) << n << next.err;
+    EXPECT_EQ(File(kIndexFileName), newIndex) << n;
+    EXPECT_EQ(File(kDataFileName), newData) << n;
+    EXPECT_EQ(Names(), kCatalogOnly) << n;
+  }
+}
+
 // The next start finishes a compaction that was stopped after it deleted the data file.
 TEST_F(EraseTest, NextStartRecovers) {
   WriteFile(kIndexFileName, Index({Disk(1, 0, 10), Disk(2, 10, 15, 1), Disk(3, 15, 22)}));

@@ -29,11 +29,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // One number for this test process, so test runs of several build trees at once never
-    // share a directory.
-    static const std::string run = std::to_string(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() / (std::string("quorvel-test-") + run + "-" +
-                                                     info->test_suite_name() + "-" + info->name());
+    // Unique to this run: test runs of other checkouts may use the same names at the same time.
+    std::random_device random;
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("quorvel-test-") + info->test_suite_name() + "-" + info->name() + "-" +
+            std::to_string(random()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

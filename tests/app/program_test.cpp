@@ -65,6 +65,17 @@ TEST_F(ProgramTest, ScriptThatEndsWhileTheProgramWaitsExitsThree) {
   EXPECT_EQ(r.err, "no input: --headless without --script ends at the first wait\n");
 }
 
+// Runs without a window never load the window library (the loader names every library it
+// loads under LD_DEBUG=files; the PNG library shows that it does).
+TEST_F(ProgramTest, NoWindowLoadsNoSdl) {
+  WriteScript("key Alt+X\n");
+  for (const char* args : {"--version", "--script s.txt", "--headless"}) {
+    Outcome r = Quorvel(args, "LD_DEBUG=files");
+    EXPECT_NE(r.err.find("libpng"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << args;
+  }
+}
+
 TEST_F(ProgramTest, ScriptedKeysReachTheProgram) {
   WriteScript("type abc\nkey Alt+X\n");
   Outcome r = Quorvel("--script s.txt");

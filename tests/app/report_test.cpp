@@ -146,6 +146,36 @@ TEST_F(ReportTest, PrintedReportEndsWithAFormFeed) {
   EXPECT_EQ(File("prn.txt"), ReportText(printed) + "\f");
 }
 
+// A diskette added after a report is in the next one.
+TEST_F(ReportTest, ReportAfterAddCheckCountsAgain) {
+  WriteFile("Quorvel.idx", "");
+  WriteFile("Quorvel.dat", "");
+  Outcome r = Run(SaveAs("before.txt") + kAddNew + SaveAs("after.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("before.txt"), ReportText(Expected{}));
+  EXPECT_NE(File("after.txt").find("Disk number        :  1\r\n"), std::string::npos);
+}
+
+// K are thousands of bytes, truncated: 999 bytes free are 0 K, and the used space is the
+// total less the free space after both are truncated.
+TEST_F(ReportTest, NineHundredNinetyNineBytesFreeAreNoK) {
+  std::string disk(67, '\0');
+  auto put = [&disk](size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) disk[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  put(54, 1457664);  // size
+  put(58, 999);      // free
+  WriteFile("Quorvel.idx", disk);
+  WriteFile("Quorvel.dat", "");
+  Outcome r = Run(SaveAs("k.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  Expected e;
+  e.disks = 1;
+  e.totalK = 1457;
+  e.library = 67;
+  EXPECT_EQ(File("k.txt"), ReportText(e));
+}
+
 TEST_F(ReportTest, EmptyIndexGivesZeros) {
   WriteFile("Quorvel.idx", "");
   WriteFile("Quorvel.dat", std::string(3 * 22, '\0'));

@@ -54,7 +54,8 @@ TEST_F(ShellTest, LanguageSwitchIsRememberedAndTheNextStartIsEnglishWithoutAbout
 TEST_F(ShellTest, SwitchingBackAndForthWritesNothing) {
   // Alt+S twice, then the Config menu's language item twice (hot letters u, k in the Arabic
   // layout; c, a in English).
-  Outcome r = Script("key Alt+S\nkey Alt+S\ntype uk\nshot en.png\ntype ca\nshot ar.png\nkey Alt+X\n");
+  Outcome r =
+      Script("key Alt+S\nkey Alt+S\ntype uk\nshot en.png\ntype ca\nshot ar.png\nkey Alt+X\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(EnglishTitle(Shot("en.png")));
   EXPECT_TRUE(ArabicTitle(Shot("ar.png")));
@@ -97,7 +98,8 @@ TEST_F(ShellTest, MenusWorkByArrowsHotLettersAndMouse) {
   EXPECT_EQ(Script("key Right\nkey Left 2\nkey Enter\nkey Esc\ntype F\ntype x\n").code, 0);
   // A click on the Help title and then on About opens the About box, which waits; the key that
   // closes it goes on to the menu bar (Esc: nothing), then File/Exit.
-  Outcome r = Script("click 330 12\nclick 330 60\nshot about.png\nkey Esc\nshot after.png\ntype fx\n");
+  Outcome r =
+      Script("click 330 12\nclick 330 60\nshot about.png\nkey Esc\nshot after.png\ntype fx\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(AboutBoxShown(Shot("about.png")));
   EXPECT_FALSE(AboutBoxShown(Shot("after.png")));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/query.h"
 #include "catalog/catalog.h"
 #include "platform/dosfile.h"
 #include "tests/support/widget_screen.h"
@@ -84,6 +85,8 @@ class CompactTest : public ::testing::Test {
     CatalogChanged = false;
     IoStatus = 0;
     MsgText = "(no box)";
+    DiskList.Init(DiskRecord::kSize);
+    DiskList.AllowDuplicates = 0;
   }
   void TearDown() override {
     CloseCatalogFiles();
@@ -232,6 +235,52 @@ TEST_F(CompactTest, Recover) {
     EXPECT_EQ(Bytes(index), c.index) << c.state;
     EXPECT_EQ(Bytes(kDataFileName), c.data) << c.state;
   }
+}
+
+// A failure at every single file operation of a compaction, one at a time: afterwards (and
+// after the recovery of the next command) the catalog is whole, as before or as after, with
+// no temporary file left, and a query reads it.
+TEST_F(CompactTest, FaultSweep) {
+  // Runs long enough for several read-aheads and write buffers.
+  const std::string index = Join(std::vector{Disk(1, 0, 3000), Disk(2, 3000, 6000, 1),
+                                             Disk(3, 6000, 9000), Disk(4, 9000, 9100, 2)});
+  const std::string data = Files(0, 9100);
+  const std::string newIndex = Join(std::vector{Disk(1, 0, 3000), Disk(3, 3000, 6000)});
+  const std::string newData = Files(0, 3000) + Files(6000, 9000);
+  auto reset = [&] {
+    for (const auto& n : Names()) fs::remove(n);
+    Write(kIndexFileName, index);
+    Write(kDataFileName, data);
+  };
+  reset();
+  platform::ResetFileOperations();
+  ASSERT_EQ(CompactCatalog(), 0);
+  const unsigned total = platform::FileOperations();
+  ASSERT_GT(total, 20u);
+  unsigned before = 0, after = 0;
+  for (unsigned n = 1; n <= total; ++n) {
+    reset();
+    MsgText = "(no box)";
+    support::WidgetScreen::Script("key Enter\n");
+    platform::InjectFileFailureAt(platform::FileFault::Any, n, EIO);
+    const uint8_t code = CompactCatalog();
+    platform::InjectFileFailureAt(platform::FileFault::Any, 0, 0);
+    EXPECT_EQ(code != 0, MsgText != "(no box)") << n;
+    ASSERT_EQ(RecoverCatalog(), 0) << n;
+    EXPECT_EQ(Names(), kCatalogOnly) << n;
+    const std::string i = Bytes(kIndexFileName), d = Bytes(kDataFileName);
+    const bool old = i == index && d == data, compacted = i == newIndex && d == newData;
+    EXPECT_TRUE(old || compacted) << "failure at operation " << n;
+    EXPECT_TRUE(code != 0 || compacted) << n;
+    before += old;
+    after += compacted;
+    SearchText = "*";
+    EXPECT_EQ(QueryDisks(QueryMatches), 0) << n;
+    EXPECT_EQ(DiskListCount, 2u) << n;
+    DiskList.Clear();
+  }
+  EXPECT_GT(before, 0u);
+  EXPECT_GT(after, 0u);
 }
 
 }  // namespace

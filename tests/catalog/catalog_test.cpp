@@ -413,3 +413,125 @@ TEST_F(CatalogTest, RunsOutsideTheDataFileEndInAReadError) {
 }
 
 }  // namespace
+
+namespace {
+
+DiskRecord WithRun(DiskRecord d, int32_t first, int32_t afterLast) {
+  d.setFirst(first);
+  d.setAfterLast(afterLast);
+  return d;
+}
+
+// One pass answers the live look-up and, without a live record, the deleted one; the later
+// live records of an interrupted update make the last of them the entry.
+TEST_F(CatalogTest, LookUpDiskInOnePass) {
+  const std::array<uint8_t, 4> x = {1, 1, 1, 1}, noSerial = {0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<DiskRecord> index;
+    DiskRecord key;
+    int32_t live, deleted;
+    std::vector<int32_t> stale;
+    std::string location;  // what CurrentDisk holds afterwards
+  };
+  const std::vector<Case> cases = {
+      {"live",
+       {Disk({2, 2, 2, 2}, "B", 0, "", "b"), Disk(x, "A", 0, "", "x1"), Disk({3, 3, 3, 3}, "C")},
+       Disk(x, "A"),
+       2,
+       0,
+       {},
+       "x1"},
+      {"interrupted update",
+       {Disk(x, "A", 0, "", "x1"), Disk({2, 2, 2, 2}, "B"), Disk(x, "A2", 0, "", "x2")},
+       Disk(x, "A"),
+       3,
+       0,
+       {1},
+       "x2"},
+      {"three live",
+       {Disk(x, "A", 0, "", "x1"), Disk(x, "A", 2), Disk(x, "A", 0, "", "x2"),
+        Disk(x, "A", 0, "", "x3")},
+       Disk(x, "A"),
+       4,
+       0,
+       {1, 3},
+       "x3"},
+      // A label shared with a diskette that has a serial number is no interrupted update.
+      {"label only",
+       {Disk(noSerial, "WORK", 0, "", "n1"), Disk({2, 2, 2, 2}, "WORK", 0, "", "y1")},
+       Disk(noSerial, "WORK"),
+       1,
+       0,
+       {},
+       "n1"},
+      {"deleted",
+       {Disk(x, "A", 2, "", "old"), Disk(x, "A", 1, "", "del1"), Disk(x, "A", 1, "", "del2"),
+        Disk({2, 2, 2, 2}, "B", 0, "", "last")},
+       Disk(x, "A"),
+       0,
+       2,
+       {},
+       "del1"},
+      {"none",
+       {Disk({2, 2, 2, 2}, "B", 0, "", "b"), Disk(x, "A", 2, "", "last")},
+       Disk(x, "A"),
+       0,
+       0,
+       {},
+       "last"},
+  };
+  for (const auto& c : cases) {
+    WriteIndex(c.index);
+    CurrentDisk = c.key;
+    platform::ResetFileOperations();
+    const DiskLookUp found = LookUpDisk(CurrentDisk);
+    EXPECT_EQ(found.live, c.live) << c.name;
+    EXPECT_EQ(found.deleted, c.deleted) << c.name;
+    std::vector<int32_t> stale;
+    for (const auto& s : found.stale) stale.push_back(s.first);
+    EXPECT_EQ(stale, c.stale) << c.name;
+    EXPECT_EQ(CurrentDisk.location(), c.location) << c.name;
+    EXPECT_EQ(platform::FileOperations(platform::FileFault::Read), 1u) << c.name;
+    EXPECT_FALSE(IndexFile.IsOpen());
+  }
+  // The stale records are marked superseded, their other bytes kept.
+  const std::vector<DiskRecord> pair = {WithRun(Disk(x, "A"), 0, 5), Disk({2, 2, 2, 2}, "B"),
+                                        WithRun(Disk(x, "A2"), 9, 12)};
+  WriteIndex(pair);
+  CurrentDisk = Disk(x, "A");
+  const DiskLookUp found = LookUpDisk(CurrentDisk);
+  EXPECT_EQ(CurrentDisk.first(), 9);  // the run and label of the last live record
+  EXPECT_EQ(CurrentDisk.label(), "A2");
+  SupersedeStale(found);
+  DiskRecord dead = pair[0];
+  dead.setDeleted(2);
+  EXPECT_EQ(Bytes(kIndexFileName), Bytes(dead) + Bytes(pair[1]) + Bytes(pair[2]));
+  EXPECT_EQ(LookUpDisk(CurrentDisk).stale.size(), 0u);
+}
+
+TEST_F(CatalogTest, LookUpDiskErrors) {
+  EXPECT_EQ(LookUpDisk(Disk({1, 1, 1, 1}, "A")).live, 0);  // no index: nothing, no box
+  EXPECT_EQ(MsgText, "(no box)");
+  WriteIndex({Disk({1, 1, 1, 1}, "A")});
+  platform::InjectFileFailure(platform::FileFault::Open, EACCES);
+  EXPECT_EQ(LookUpDisk(Disk({1, 1, 1, 1}, "A")).live, -5);  // shown by the caller
+  platform::InjectFileFailure(platform::FileFault::Read, EIO);
+  AnswerBox();
+  EXPECT_EQ(LookUpDisk(Disk({1, 1, 1, 1}, "A")).live, -100);
+  EXPECT_EQ(MsgText, "Disk read error");
+  EXPECT_FALSE(IndexFile.IsOpen());
+}
+
+TEST(DiskRecordRun, AfterLastBelowFirstIsEmpty) {
+  DiskRecord d;
+  for (const auto& [first, afterLast, length] : std::vector<std::array<int32_t, 3>>{
+           {0, 3, 3}, {3, 3, 0}, {5, 3, 0}, {-2, 1, 3}, {INT32_MIN, INT32_MAX, INT32_MAX}}) {
+    d.setFirst(first);
+    d.setAfterLast(afterLast);
+    EXPECT_EQ(d.runLength(), length) << first << "," << afterLast;
+    EXPECT_EQ(d.first(), first);  // the bytes stay as they are
+  }
+}
+
+}  // namespace

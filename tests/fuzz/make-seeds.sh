@@ -30,3 +30,15 @@ seed() {  # name, mkfs options, KiB, bytes kept
 seed fat12 "" 160 16384
 seed fat16 "-F 16 -s 1" 2200 49152
 seed fat32 "-F 32 -s 1 -f 1 -R 2" 34000 286720
+
+# Seeds of the image-file target (image-corpus/, given as its second directory): the FAT12
+# seed as a raw image and as TeleDisk and ImageDisk files of the whole 160 KiB volume. The
+# other files there are inputs that crashed libdsk's drivers when the program ran them in
+# its own process, kept so that the helper that now runs them stays tested.
+images="${2:-$(dirname "$0")/image-corpus}"
+mkdir -p "$images"
+cp "$out/fat12.img" "$images/fat12.img"
+mkfs.fat -C -i 1234ABCD -n SEED-TD "$work/td.img" 160 >/dev/null 2>&1
+mcopy -m -i "$work/td.img" "$work/hello.txt" ::
+dsktrans -otype tele "$work/td.img" "$images/fat12.td" >/dev/null 2>&1
+dsktrans -otype imd "$work/td.img" "$images/fat12.imd" >/dev/null 2>&1

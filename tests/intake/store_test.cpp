@@ -19,7 +19,6 @@
 
 namespace {
 
-
 FileRecord File(std::string_view name, int32_t size, uint8_t attributes = 0x20) {
   FileRecord f;
   f.setName(name);
@@ -63,6 +62,8 @@ class StoreTest : public ::testing::Test {
   void TearDown() override {
     CloseCatalogFiles();
     platform::InjectFileFailure(platform::FileFault::Write, 0, 0);
+    platform::InjectFileFailure(platform::FileFault::Open, 0, 0);
+    platform::InjectFileFailure(platform::FileFault::Any, 0, 0);
     FileList.Clear();
   }
   static void Fill(const std::vector<FileRecord>& files) {
@@ -106,6 +107,9 @@ const CompareCase kCompares[] = {
      5,
      3 + 100},
     {"RunStartingPastTheEndIsAReadError", kStored, 9, 12, 3 + 100},
+    // A superseded record's run: the new first with the old after-last reads as empty.
+    {"AfterLastBelowFirstIsEmpty", {}, 9, 2, 1},
+    {"AfterLastBelowFirstButFilesNow", kStored, 9, 2, 2},
 };
 
 class CompareCases : public StoreTest, public ::testing::WithParamInterface<CompareCase> {};
@@ -162,6 +166,35 @@ TEST_F(StoreTest, ChangedDiskWhoseNewRecordCannotBeAppendedStaysLive) {
   AnswerBox();
   StoreDisk(kStoreChanged);
   EXPECT_EQ(Bytes(kIndexFileName), Join(std::vector<DiskRecord>{live}));
+}
+
+// The old entry of a changed diskette that cannot be marked: the failure is shown, both
+// entries stay live, and the next look-up takes the new one and marks the old one.
+TEST_F(StoreTest, ChangedDiskWhoseOldEntryCannotBeMarkedHealsAtTheNextLookUp) {
+  DiskRecord live = CurrentDisk;
+  live.setFirst(0);
+  live.setAfterLast(3);
+  Write(kIndexFileName, Join(std::vector<DiskRecord>{live}));
+  Write(kDataFileName, Join(kStored));
+  Fill({File("A.TXT", 1)});
+  CurrentDiskNo = 1;
+  // Opens: the data file, the index for the append, the index for the mark.
+  platform::InjectFileFailureAt(platform::FileFault::Open, 3, EACCES);
+  MsgText = "(no box)";
+  AnswerBox();
+  StoreDisk(kStoreChanged);
+  EXPECT_EQ(MsgText, "File acces denied");
+  const std::string index = Bytes(kIndexFileName);
+  ASSERT_EQ(index.size(), 2 * DiskRecord::kSize);
+  EXPECT_EQ(index[DiskRecord::kDeleted], 0);
+
+  const DiskLookUp found = LookUpDisk(CurrentDisk);
+  EXPECT_EQ(found.live, 2);
+  EXPECT_EQ(CurrentDisk.first(), 3);
+  EXPECT_EQ(CurrentDisk.afterLast(), 4);
+  SupersedeStale(found);
+  EXPECT_EQ(Bytes(kIndexFileName)[DiskRecord::kDeleted], 2);
+  EXPECT_EQ(LookUpDisk(CurrentDisk).live, 2);
 }
 
 }  // namespace

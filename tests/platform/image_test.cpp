@@ -161,6 +161,21 @@ TEST_F(ImageTest, HelperOutOfTimeIsAnUnreadableDiskette) {
   EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "SLOW");
 }
 
+// An image that cannot be read is not read again for every service, but is as soon as the
+// file changes.
+TEST_F(ImageTest, UnreadableImageIsTriedAgainOnceItChanges) {
+  const std::string img = tmp / "later.dsk";
+  fatimg::WriteBytes(img, std::vector<uint8_t>(100, 0xE5));
+  Insert('A', img);
+  EXPECT_EQ(DiskSize(1), -1);
+  EXPECT_NE(FindError("A:\\*.*"), kDosOk);
+  const std::string good = tmp / "good.img";
+  fatimg::MakeFat(good, "-n LATER", 720);
+  std::filesystem::copy_file(good, img, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(DiskSize(1), 730112);
+  EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "LATER");
+}
+
 // Files of 2 GiB and more in a host directory show the largest size the catalog holds, and
 // so do the directory's size and free space.
 TEST_F(ImageTest, HostFilesOf2GiBAndMoreShowTheLargestSize) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,7 @@ TEST_F(ReportTest, ReadFailureIsShownAndTriedAgainNextTime) {
   };
   const Case cases[] = {
       {"run beyond the data file", {{Disk(0, 3, 0, 0)}, {File(0x20)}}, true, 100},
+      {"run before the data file", {{Disk(-5, 1, 0, 0)}, {File(0x20)}}, true, 100},
       {"no catalog", {}, false, 2},
   };
   for (const Case& c : cases) {
@@ -181,6 +183,25 @@ TEST_F(ReportTest, ReadFailureIsShownAndTriedAgainNextTime) {
     EXPECT_TRUE(CatalogChanged) << c.what;
     EXPECT_EQ(IoStatus, 0) << c.what;
     EXPECT_FALSE(IndexFile.IsOpen() || DataFile.IsOpen()) << c.what;
+  }
+}
+
+// Damaged catalogs of random bytes are counted or refused with a read error, never more.
+TEST_F(ReportTest, RandomCatalogsAreCountedOrRefused) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string index(rng() % 400, '\0'), data(rng() % 300, '\0');
+    for (char& c : index) c = static_cast<char>(rng() % 4 == 0 ? rng() : rng() % 8);
+    for (char& c : data) c = static_cast<char>(rng());
+    std::ofstream(kIndexFileName, std::ios::binary) << index;
+    std::ofstream(kDataFileName, std::ios::binary) << data;
+    const uint16_t code = CountStatistics();
+    EXPECT_TRUE(code == 0 || code == platform::dos::ReadError) << round << ": " << code;
+    EXPECT_LE(DiskCount, index.size() / DiskRecord::kSize);
+    if (code == 0) {
+      EXPECT_EQ(LibraryDataSize,
+                static_cast<int32_t>(index.size() / 67 * 67 + data.size() / 22 * 22));
+    }
   }
 }
 
