@@ -152,7 +152,9 @@ uint8_t ChoiceBoxToStderr(std::string_view text, std::string_view, std::string_v
   return 1;
 }
 
-void WaitingForLock() { Complain("the catalog is in use by another program; waiting for it..."); }
+void WaitingForLock(bool started) {
+  if (started) Complain("the catalog is in use by another program; waiting for it...");
+}
 
 int Bad(const std::string& why, std::string_view verb) {
   std::fprintf(stderr, "quorvel: %s\nTry 'quorvel %s%s--help' for more information.\n", why.c_str(),

@@ -250,6 +250,17 @@ TEST_F(CliTest, SecondWriterWaitsWithAMessage) {
   EXPECT_EQ(File("Quorvel.idx").size(), 67u);
 }
 
+TEST_F(CliTest, WindowWaitsForTheLockToo) {
+  Image("w.img", "-i CCCCCCCC -n WINDOW");
+  fatimg::HostFile(Path("Quorvel.idx"), "");
+  WriteFile("Quorvel.INI", "0\r\n1\r\n");
+  WriteScript("type fa\nkey Enter\ntype o\nkey Esc\nkey Esc\ntype n\nkey Alt+X\n");
+  Outcome r =
+      Quorvel("--script s.txt --drive A=w.img", "(flock Quorvel.idx sleep 1.5 &); sleep 0.3;");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("Quorvel.idx").size(), 67u);
+}
+
 TEST_F(CliTest, TwoAddRunsAndTheWindowWriteOneCatalogAtOnce) {
   // Two folders of diskettes, each with one file named after its diskette.
   constexpr int kPerRun = 12;
