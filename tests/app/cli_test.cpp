@@ -239,11 +239,18 @@ TEST_F(CliTest, ProgressOnlyOnATerminal) {
 
 // --- locking --------------------------------------------------------------------------------
 
+// Shell text that makes another program hold the catalog lock for some seconds, and goes on
+// once it holds it.
+std::string HoldLock(const std::string& seconds) {
+  return "(flock Quorvel.idx sleep " + seconds +
+         " &); until ! flock -n Quorvel.idx true; do sleep 0.02; done;";
+}
+
 TEST_F(CliTest, SecondWriterWaitsWithAMessage) {
   Image("a.img", "-i 0A0A0A0A -n ALPHA");
   fatimg::HostFile(Path("Quorvel.idx"), "");
   // Another program holds the catalog for two seconds.
-  Outcome r = Quorvel("add a.img", "(flock Quorvel.idx sleep 2 &); sleep 0.3;");
+  Outcome r = Quorvel("add a.img", HoldLock("3"));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("the catalog is in use by another program; waiting"), std::string::npos)
       << r.err;
@@ -255,8 +262,7 @@ TEST_F(CliTest, WindowWaitsForTheLockToo) {
   fatimg::HostFile(Path("Quorvel.idx"), "");
   WriteFile("Quorvel.INI", "0\r\n1\r\n");
   WriteScript("type fa\nkey Enter\ntype o\nkey Esc\nkey Esc\ntype n\nkey Alt+X\n");
-  Outcome r =
-      Quorvel("--script s.txt --drive A=w.img", "(flock Quorvel.idx sleep 1.5 &); sleep 0.3;");
+  Outcome r = Quorvel("--script s.txt --drive A=w.img", HoldLock("1.5"));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(File("Quorvel.idx").size(), 67u);
 }
