@@ -40,6 +40,7 @@ bench: build
 	@$(BUILD)/quorvel_bench
 	@tools/bench-idle.sh $(BUILD)/quorvel
 	@bench/addcheck-vs-mdir.sh $(BUILD)/quorvel
+	@tools/bench-cli.sh $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

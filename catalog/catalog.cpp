@@ -193,7 +193,7 @@ namespace {
 struct LockState {
   platform::CatalogFileLock file;
   unsigned depth = 0;
-  void (*waiting)() = nullptr;
+  void (*waiting)(bool) = nullptr;
 };
 
 LockState& Lock() {
@@ -217,7 +217,7 @@ CatalogWriteLock::CatalogWriteLock() { EnterLock(platform::CatalogFileLock::Mode
 CatalogWriteLock::~CatalogWriteLock() { LeaveLock(); }
 CatalogReadLock::CatalogReadLock() { EnterLock(platform::CatalogFileLock::Mode::Shared); }
 CatalogReadLock::~CatalogReadLock() { LeaveLock(); }
-void SetCatalogWaitHook(void (*waiting)()) { Lock().waiting = waiting; }
+void SetCatalogWaitHook(void (*waiting)(bool started)) { Lock().waiting = waiting; }
 
 uint16_t RecoverCatalog() {
   if (platform::FileExists(kDataFileName) || !platform::FileExists(kTempDataFileName)) return 0;
