@@ -303,14 +303,6 @@ const Row kRows[] = {
        t.RunClean("type fd\ntype 1\nkey Enter\n");
      },
      NewDisk('A'), 'A'},
-    // X's older version left by a changed check is erased.
-    {"Erase",
-     [](FaultSweep& t) {
-       XThenY(t);
-       t.AddToImage("x.img", "four.txt");
-       t.RunClean(CheckDisk('A', true));
-     },
-     "type fe\ntype y\ntype o\n", 'A'},
     // A new data file under a kept index: the box about the emptied runs is answered.
     {"KeptIndex",
      [](FaultSweep& t) {
@@ -318,6 +310,14 @@ const Row kRows[] = {
        t.Remove("Quorvel.dat");
      },
      AddDisk('B') + "type o\nkey Esc\nkey Enter\nkey Enter\nkey Enter\ntype n\n", 'B', true},
+    // X's older version left by a changed check is erased.
+    {"EraseOlderVersion",
+     [](FaultSweep& t) {
+       XThenY(t);
+       t.AddToImage("x.img", "four.txt");
+       t.RunClean(CheckDisk('A', true));
+     },
+     "type fe\ntype y\ntype o\n", 'A'},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweep, ::testing::ValuesIn(kRows),
