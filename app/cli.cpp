@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "ui/boxes.h"
+#include "ui/choice.h"
 #include "util/globals.h"
 #include "util/iomessage.h"
 #include "util/language.h"
@@ -139,7 +140,21 @@ void ErrorBoxToStderr(std::string_view text) {
   g_catalogError = true;
 }
 
-void WaitingForLock() { Complain("the catalog is in use by another program; waiting for it..."); }
+// A box a procedure shows along the way (a warning): its text on standard error, answered
+// with its first button, as Enter would.
+uint8_t ChoiceBoxToStderr(std::string_view text, std::string_view, std::string_view title) {
+  std::string line(text), head(title);
+  for (char& c : line)
+    if (c == ',') c = ' ';
+  while (!head.empty() && head.front() == ' ') head.erase(head.begin());
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  Complain(TerminalText(head) + ": " + TerminalText(line));
+  return 1;
+}
+
+void WaitingForLock(bool started) {
+  if (started) Complain("the catalog is in use by another program; waiting for it...");
+}
 
 int Bad(const std::string& why, std::string_view verb) {
   std::fprintf(stderr, "quorvel: %s\nTry 'quorvel %s%s--help' for more information.\n", why.c_str(),
@@ -244,6 +259,7 @@ void StartUpGlobals() {
   DriveLetter = 'A';
   StartDirectory = "C:\\";
   SetErrorBoxHook(ErrorBoxToStderr);
+  SetChoiceBoxHook(ChoiceBoxToStderr);
   SetCatalogWaitHook(WaitingForLock);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/host_inputs.h"
 #include "platform/paths.h"
+#include "util/arabic_charset.h"
 #include "util/globals.h"
 #include "util/iomessage.h"
 #include "util/text.h"
@@ -209,7 +210,11 @@ int RunAdd(const Args& args) {
   b.options.update = !args.Flag("no-update");
   b.writeSerials = args.Flag("write-serials");
   if (args.Has("location")) {
-    b.options.location = args.Value("location");
+    // Typed in UTF-8; the catalog holds the program's own character set.
+    if (!ArabicFromUtf8(args.Value("location"), b.options.location)) {
+      Complain("add: the location holds characters the catalog cannot hold");
+      return kBad;
+    }
     if (b.options.location.empty() || b.options.location.size() > DiskRecord::kLocationCap) {
       Complain("add: --location takes 1 to 8 characters");
       return kBad;

@@ -12,13 +12,6 @@ namespace {
 
 enum class Format { Csv, Json, Jsonl };
 
-// A diskette's run in the data file, as every reader takes it: a run whose after-last lies
-// below its first, or outside the file, holds only what lies inside it.
-void RunOf(const DiskRecord& disk, int32_t dataSize, int32_t& first, int32_t& afterLast) {
-  first = std::clamp(disk.first(), 0, dataSize);
-  afterLast = std::clamp(disk.afterLast(), first, dataSize);
-}
-
 bool Failed(uint16_t code) {
   if (code == 0) return false;
   IoStatus = static_cast<int16_t>(code);
@@ -39,26 +32,48 @@ void DiskCsv(std::string& out, const DiskRecord& d, int32_t number, int32_t file
   out += "," + std::to_string(files) + "\r\n";
 }
 
-void FileCsv(std::string& out, const DiskRecord& d, int32_t number, const FileRecord& f) {
-  out += std::to_string(number) + ",";
-  AppendCsvField(out, d.location());
-  out += ',';
-  AppendCsvField(out, d.label());
-  out += ',';
-  AppendCsvField(out, f.name());
-  out += "," + std::to_string(f.size()) + "," + IsoDateTime(f.time()) + "," +
-         AttributeLetters(f.attributes()) + "\r\n";
+// The columns of a file row that come from its diskette, written once for all its files.
+std::string FilePrefix(const DiskRecord& d, int32_t number, Format format) {
+  std::string p;
+  if (format == Format::Csv) {
+    AppendNumber(p, number);
+    p += ',';
+    AppendCsvField(p, d.location());
+    p += ',';
+    AppendCsvField(p, d.label());
+    p += ',';
+  } else {
+    p += format == Format::Jsonl ? "{\"type\":\"file\",\"disk\":" : "{\"disk\":";
+    AppendNumber(p, number);
+    p += ",\"location\":";
+    AppendJsonString(p, d.location());
+    p += ",\"name\":";
+  }
+  return p;
 }
 
-void FileJson(std::string& out, const DiskRecord& d, int32_t number, const FileRecord& f,
-              bool typed) {
-  out += typed ? "{\"type\":\"file\",\"disk\":" : "{\"disk\":";
-  out += std::to_string(number) + ",\"location\":";
-  AppendJsonString(out, d.location());
-  out += ",\"name\":";
-  AppendJsonString(out, f.name());
-  out += ",\"size\":" + std::to_string(f.size()) + ",\"date\":\"" + IsoDateTime(f.time()) +
-         "\",\"attributes\":\"" + AttributeLetters(f.attributes()) + "\"}";
+void FileCsv(std::string& out, const std::string& prefix, const FileRecord& f) {
+  out += prefix;
+  AppendCsvField(out, FileName(f));
+  out += ',';
+  AppendNumber(out, f.size());
+  out += ',';
+  AppendIsoDateTime(out, f.time());
+  out += ',';
+  AppendAttributeLetters(out, f.attributes());
+  out += "\r\n";
+}
+
+void FileJson(std::string& out, const std::string& prefix, const FileRecord& f) {
+  out += prefix;
+  AppendJsonString(out, FileName(f));
+  out += ",\"size\":";
+  AppendNumber(out, f.size());
+  out += ",\"date\":\"";
+  AppendIsoDateTime(out, f.time());
+  out += "\",\"attributes\":\"";
+  AppendAttributeLetters(out, f.attributes());
+  out += "\"}";
 }
 
 }  // namespace
@@ -126,13 +141,14 @@ int RunExport(const Args& args) {
       RunOf(disk, dataSize, first, afterLast);
       if (first == afterLast) continue;
       if (Failed(DataFile.Seek(first))) return kBad;
+      const std::string prefix = FilePrefix(disk, number, format);
       for (int32_t at = first; at < afterLast; ++at) {
         if (Failed(DataFile.Read(file.bytes))) return kBad;
         if (format == Format::Csv) {
-          FileCsv(o, disk, number, file);
+          FileCsv(o, prefix, file);
         } else {
           if (format == Format::Json && !firstOut) o += ',';
-          FileJson(o, disk, number, file, format == Format::Jsonl);
+          FileJson(o, prefix, file);
           if (format == Format::Jsonl) o += '\n';
         }
         firstOut = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,17 @@ void AppendCsvField(std::string& out, std::string_view codes);
 
 // "2001-02-03T04:05:06" of a packed DOS date and time.
 std::string IsoDateTime(int32_t packed);
+void AppendIsoDateTime(std::string& out, int32_t packed);
+void AppendNumber(std::string& out, int64_t value);
+// A text field of a record where it lies: its length byte (at most the capacity) and chars.
+std::string_view FieldText(std::span<const uint8_t> field);
+inline std::string_view FileName(const FileRecord& f) {
+  return FieldText(
+      std::span<const uint8_t>(f.bytes).subspan(FileRecord::kName, FileRecord::kNameCap + 1));
+}
 // Attribute letters R H S V D A of the bits set.
 std::string AttributeLetters(uint8_t attributes);
+void AppendAttributeLetters(std::string& out, uint8_t attributes);
 // Eight hexadecimal digits, most significant byte first, as the record holds them.
 std::string SerialText(const DiskRecord& disk);
 
@@ -87,6 +97,13 @@ std::string SerialText(const DiskRecord& disk);
 // head holds the members that come first ("\"number\":3").
 void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view head);
 void AppendFileJson(std::string& out, const FileRecord& file);
+
+// A diskette's run in a data file of dataSize records, as every reader takes it: empty when
+// its after-last is not above its first, and never beyond the file.
+inline void RunOf(const DiskRecord& disk, int32_t dataSize, int32_t& first, int32_t& afterLast) {
+  first = disk.first() < 0 ? 0 : disk.first() > dataSize ? dataSize : disk.first();
+  afterLast = first + (disk.runLength() < dataSize - first ? disk.runLength() : dataSize - first);
+}
 
 // The verbs.
 int RunAdd(const Args& args);

@@ -26,6 +26,14 @@ std::string RightAligned(const std::string& s, size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+bool Failed(uint16_t code) {
+  if (code == 0) return false;
+  IoStatus = static_cast<int16_t>(code);
+  ShowIoError();
+  CloseCatalogFiles();
+  return true;
+}
+
 // The columns of the disk list viewer: number, label, description, location, free.
 std::string DiskRow(size_t number, const DiskRecord& d) {
   std::string n = std::to_string(number) + "-";
@@ -51,6 +59,8 @@ constexpr const char* kFileHeading = "File Name            Size  Attr     Date  
 // The diskettes of a query (DiskList) with the files of each that filter passes.
 template <typename Filter>
 int WriteDisks(bool json, bool withFiles, Filter&& keep) {
+  if (withFiles && Failed(DataFile.Open(kDataFileName, platform::FileAccess::Read))) return kBad;
+  const int32_t dataSize = DataFile.Size();
   Output out;
   std::string& o = out.text;
   if (json)
@@ -70,15 +80,15 @@ int WriteDisks(bool json, bool withFiles, Filter&& keep) {
       out.Line(DiskRow(number, disk));
     }
     if (withFiles) {
-      ClearCatalogError();
-      LoadDiskFiles(disk);
-      if (CatalogErrorSeen()) return kBad;
+      // The diskette's run read where it lies, in stored order.
       if (json) o += ",\"files\":[";
       bool firstFile = true;
+      int32_t first = 0, afterLast = 0;
+      RunOf(disk, dataSize, first, afterLast);
+      if (afterLast > first && Failed(DataFile.Seek(first))) return kBad;
       FileRecord file;
-      FileList.Cursor = FileList.Head;
-      while (const ListNode* f = FileList.Next()) {
-        FileList.CopyOut(f, file.bytes);
+      for (int32_t at = first; at < afterLast; ++at) {
+        if (Failed(DataFile.Read(file.bytes))) return kBad;
         if (!keep(file)) continue;
         if (json) {
           if (!firstFile) o += ',';
@@ -88,12 +98,12 @@ int WriteDisks(bool json, bool withFiles, Filter&& keep) {
         }
         firstFile = false;
       }
-      FileList.Clear();
       if (json) o += "]";
     }
     if (json) o += "}";
   }
   if (json) o += "]\n";
+  CloseCatalogFiles();
   if (!out.Flush()) {
     Complain("the output cannot be written");
     return kBad;

@@ -1,5 +1,7 @@
 // Catalog texts and values as the verbs write them: UTF-8, JSON, CSV, dates and attributes.
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "app/cli_internal.h"
@@ -39,6 +41,11 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 void AppendUtf8(std::string& out, std::string_view codes) {
   const auto& t = Utf8().text;
+  if (std::all_of(codes.begin(), codes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.append(codes);
+    return;
+  }
   for (char c : codes) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x80)
@@ -110,17 +117,64 @@ void AppendCsvField(std::string& out, std::string_view codes) {
   out += '"';
 }
 
-std::string IsoDateTime(int32_t packed) {
+void AppendIsoDateTime(std::string& out, int32_t packed) {
+  // Two digits at a time from a table: this runs once for every file of an export.
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
   const auto v = static_cast<uint32_t>(packed);
   const unsigned date = v >> 16, time = v & 0xFFFF;
+  const unsigned year = 1980 + (date >> 9);
+  const size_t at = out.size();
+  out.resize(at + 19);
+  char* p = out.data() + at;
+  auto two = [&](size_t offset, unsigned n) {
+    p[offset] = kPairs[2 * (n % 100)];
+    p[offset + 1] = kPairs[2 * (n % 100) + 1];
+  };
+  two(0, year / 100);
+  two(2, year % 100);
+  p[4] = '-';
+  two(5, (date >> 5) & 15);
+  p[7] = '-';
+  two(8, date & 31);
+  p[10] = 'T';
+  two(11, time >> 11);
+  p[13] = ':';
+  two(14, (time >> 5) & 63);
+  p[16] = ':';
+  two(17, (time & 31) * 2);
+}
+
+std::string IsoDateTime(int32_t packed) {
+  std::string out;
+  AppendIsoDateTime(out, packed);
+  return out;
+}
+
+void AppendNumber(std::string& out, int64_t value) {
   char text[24];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", 1980 + (date >> 9),
-                (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
-  return text;
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  out.append(text, r.ptr);
+}
+
+std::string_view FieldText(std::span<const uint8_t> field) {
+  const size_t length = std::min<size_t>(field[0], field.size() - 1);
+  return {reinterpret_cast<const char*>(field.data() + 1), length};
 }
 
 std::string AttributeLetters(uint8_t attributes) {
   std::string out;
+  AppendAttributeLetters(out, attributes);
+  return out;
+}
+
+void AppendAttributeLetters(std::string& out, uint8_t attributes) {
   constexpr std::array<std::pair<uint8_t, char>, 6> kLetters = {{{kAttrReadOnly, 'R'},
                                                                  {kAttrHidden, 'H'},
                                                                  {kAttrSystem, 'S'},
@@ -129,7 +183,6 @@ std::string AttributeLetters(uint8_t attributes) {
                                                                  {kAttrArchive, 'A'}}};
   for (auto [bit, letter] : kLetters)
     if (attributes & bit) out += letter;
-  return out;
 }
 
 std::string SerialText(const DiskRecord& disk) {
@@ -158,9 +211,14 @@ void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view h
 
 void AppendFileJson(std::string& out, const FileRecord& file) {
   out += "{\"name\":";
-  AppendJsonString(out, file.name());
-  out += ",\"size\":" + std::to_string(file.size()) + ",\"date\":\"" + IsoDateTime(file.time()) +
-         "\",\"attributes\":\"" + AttributeLetters(file.attributes()) + "\"}";
+  AppendJsonString(out, FileName(file));
+  out += ",\"size\":";
+  AppendNumber(out, file.size());
+  out += ",\"date\":\"";
+  AppendIsoDateTime(out, file.time());
+  out += "\",\"attributes\":\"";
+  AppendAttributeLetters(out, file.attributes());
+  out += "\"}";
 }
 
 }  // namespace cli

@@ -98,6 +98,18 @@ void SetLanguage(bool english) {
 
 namespace {
 
+constexpr auto kArCatalogInUse = ArabicText("المكتبة مشغولة...");
+
+// While another program holds the catalog, a wait window says so.
+void ShowCatalogWait(bool started) {
+  if (started) {
+    WaitWindow(EnglishMode ? std::string_view("Library in use...") : kArCatalogInUse.view());
+    platform::PresentNow();
+  } else {
+    CloseWaitWindow();
+  }
+}
+
 void StartUp() {
   // The program starts with every global cleared: Arabic until the settings say otherwise.
   EnglishMode = false;
@@ -118,6 +130,7 @@ void StartUp() {
   FieldColor = 13;
   SetStartupPalette();
   SetDesktopRedraw(DrawStartScreen);
+  SetCatalogWaitHook(ShowCatalogWait);
   DrawDesktop();
   StartDirectory = "C:\\";
   ArabicMode = !EnglishMode;

@@ -86,9 +86,9 @@ class CatalogReadLock {
   CatalogReadLock(const CatalogReadLock&) = delete;
   CatalogReadLock& operator=(const CatalogReadLock&) = delete;
 };
-// Called once when a lock is still held by another program after one second (a message
-// that this one waits).
-void SetCatalogWaitHook(void (*waiting)());
+// Called with true once when a lock is still held by another program after one second (to
+// say that this one waits), and with false when this one has the lock.
+void SetCatalogWaitHook(void (*waiting)(bool started));
 
 // Finishes a compaction stopped after it deleted the data file (its commit point): when the
 // data file is missing and the temporary data file exists, the temporary index (when there

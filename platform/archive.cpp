@@ -91,7 +91,10 @@ std::string ReadArchive(const std::string& path, ArchiveKind kind,
       }
       member.bytes.insert(member.bytes.end(), chunk.begin(), chunk.begin() + n);
     }
+    const bool tooLarge = !member.error.empty();
     take(std::move(member));
+    // A compressed file holds one stream: nothing is gained by inflating the rest of it.
+    if (tooLarge && kind == ArchiveKind::Compressed) return {};
   }
 }
 

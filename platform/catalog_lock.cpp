@@ -20,10 +20,17 @@ constexpr auto kPatience = std::chrono::seconds(1);
 
 }  // namespace
 
-uint16_t CatalogFileLock::Take(std::string_view dosName, Mode mode, void (*waiting)()) {
+uint16_t CatalogFileLock::Take(std::string_view dosName, Mode mode, void (*waiting)(bool)) {
   Release();
   const auto start = std::chrono::steady_clock::now();
   bool told = false;
+  const uint16_t code = TakeFrom(dosName, mode, waiting, start, told);
+  if (told && waiting) waiting(false);
+  return code;
+}
+
+uint16_t CatalogFileLock::TakeFrom(std::string_view dosName, Mode mode, void (*waiting)(bool),
+                                   std::chrono::steady_clock::time_point start, bool& told) {
   for (;;) {
     std::string path;
     if (const uint16_t code = HostPathOfDosName(dosName, path); code != 0) return code;
@@ -46,7 +53,7 @@ uint16_t CatalogFileLock::Take(std::string_view dosName, Mode mode, void (*waiti
       }
       if (!told && std::chrono::steady_clock::now() - start >= kPatience) {
         told = true;
-        if (waiting) waiting();
+        if (waiting) waiting(true);
       }
       std::this_thread::sleep_for(kRetry);
     }

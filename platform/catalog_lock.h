@@ -4,6 +4,7 @@
 // never sees half a stored diskette and two writers never append at once.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -19,16 +20,19 @@ class CatalogFileLock {
   ~CatalogFileLock() { Release(); }
 
   // Takes the lock on the file of that DOS name in the start directory, waiting as long as
-  // another program holds it; waiting (when given) is called once when the lock is still
-  // taken after one second. An exclusive lock creates a missing file (empty), as the first
-  // store would. Answers 0 when the lock is held, else the DOS code of why the file could not
-  // be opened (2 no such file for a shared lock, 5 not a regular file, ...): the caller then
-  // goes on without the lock and its own file operation reports the fault.
-  uint16_t Take(std::string_view dosName, Mode mode, void (*waiting)());
+  // another program holds it; waiting (when given) is called with true once when the lock is
+  // still taken after one second, and then with false when this program has it. An exclusive lock
+  // creates a missing file (empty), as the first store would. Answers 0 when the lock is held, else
+  // the DOS code of why the file could not be opened (2 no such file for a shared lock, 5 not a
+  // regular file, ...): the caller then goes on without the lock and its own file operation reports
+  // the fault.
+  uint16_t Take(std::string_view dosName, Mode mode, void (*waiting)(bool));
   void Release();
   bool Held() const { return fd_ >= 0; }
 
  private:
+  uint16_t TakeFrom(std::string_view dosName, Mode mode, void (*waiting)(bool),
+                    std::chrono::steady_clock::time_point start, bool& told);
   int fd_ = -1;
 };
 

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
   xvfb xauth xdotool x11-utils libx11-dev clang-format
-  dosfstools mtools libdsk-utils clang python3 util-linux
+  dosfstools mtools libdsk-utils clang python3 util-linux zip
 )
 
 missing=()

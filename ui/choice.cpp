@@ -87,7 +87,20 @@ std::string NewAreaPrefix() {
 
 const std::string& ChoiceAreaPrefix() { return areaPrefix; }
 
+namespace {
+uint8_t (*g_choiceHook)(std::string_view, std::string_view, std::string_view) = nullptr;
+}  // namespace
+
+void SetChoiceBoxHook(uint8_t (*answer)(std::string_view text, std::string_view buttons,
+                                        std::string_view title)) {
+  g_choiceHook = answer;
+}
+
 uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_view title) {
+  if (g_choiceHook) {
+    LastKey = 13;
+    return g_choiceHook(text, buttons, title);
+  }
   // 1. Area names, message lines and labels.
   areaPrefix = NewAreaPrefix();
   const std::string& n = areaPrefix;

@@ -17,6 +17,12 @@
 // the extended code 59..69 that ended the box (the result is then the highlighted button).
 uint8_t ChoiceBox(std::string_view text, std::string_view buttons, std::string_view title);
 
+// When no screen is in use (the command-line verbs), a hook answers every choice box in its
+// place: it gets the box's texts and answers as the box would (LastKey is then 13).
+// nullptr (the default) shows the boxes.
+void SetChoiceBoxHook(uint8_t (*answer)(std::string_view text, std::string_view buttons,
+                                        std::string_view title));
+
 // Draws the same kind of window without buttons or close box and returns at once; nothing is
 // saved or restored, the caller puts the screen back.
 void MessageWindow(std::string_view text, std::string_view title);

@@ -221,16 +221,49 @@ TEST_F(CliTest, MountedDiskettesAndMissingPathsInOneBatch) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "mounted" / "DOCS" / "LETTER.TXT"));
 }
 
+TEST_F(CliTest, ProgressOnlyOnATerminal) {
+  Image("a.img", "-i 0A0A0A0A -n ALPHA");
+  Image("b.img", "-i 0B0B0B0B -n BETA");
+  // script(1) gives the run a terminal; its standard output goes to a file.
+  fatimg::Run("cd " + Quote(dir_.string()) +
+              " && script -qec \"'" QUORVEL_BINARY
+              "' add a.img b.img >added.txt\" /dev/null >tty.txt");
+  const std::string tty = File("tty.txt");
+  EXPECT_NE(tty.find("\r\033[K0/2  a.img"), std::string::npos) << tty;
+  EXPECT_EQ(tty.substr(tty.size() - 4), "\r\033[K");  // the line is gone at the end
+  EXPECT_NE(File("added.txt").find("2 added"), std::string::npos);
+  // On a pipe nothing but the summary.
+  Outcome piped = Quorvel("add a.img b.img");
+  EXPECT_EQ(piped.err, "");
+}
+
 // --- locking --------------------------------------------------------------------------------
+
+// Shell text that makes another program hold the catalog lock for some seconds, and goes on
+// once it holds it.
+std::string HoldLock(const std::string& seconds) {
+  return "(flock Quorvel.idx sleep " + seconds +
+         " &); until ! flock -n Quorvel.idx true; do sleep 0.02; done;";
+}
 
 TEST_F(CliTest, SecondWriterWaitsWithAMessage) {
   Image("a.img", "-i 0A0A0A0A -n ALPHA");
   fatimg::HostFile(Path("Quorvel.idx"), "");
   // Another program holds the catalog for two seconds.
-  Outcome r = Quorvel("add a.img", "(flock Quorvel.idx sleep 2 &); sleep 0.3;");
+  Outcome r = Quorvel("add a.img", HoldLock("3"));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("the catalog is in use by another program; waiting"), std::string::npos)
       << r.err;
+  EXPECT_EQ(File("Quorvel.idx").size(), 67u);
+}
+
+TEST_F(CliTest, WindowWaitsForTheLockToo) {
+  Image("w.img", "-i CCCCCCCC -n WINDOW");
+  fatimg::HostFile(Path("Quorvel.idx"), "");
+  WriteFile("Quorvel.INI", "0\r\n1\r\n");
+  WriteScript("type fa\nkey Enter\ntype o\nkey Esc\nkey Esc\ntype n\nkey Alt+X\n");
+  Outcome r = Quorvel("--script s.txt --drive A=w.img", HoldLock("1.5"));
+  EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(File("Quorvel.idx").size(), 67u);
 }
 
@@ -418,6 +451,18 @@ TEST_F(KnownCatalogTest, ExportParsesBackInEveryFormat) {
 }  // namespace
 
 namespace {
+
+TEST_F(KnownCatalogTest, WarningBoxesComeOutOnStandardError) {
+  // An index kept without its data file: its runs are emptied, and the user is told.
+  std::filesystem::remove(dir_ / "Quorvel.dat");
+  Image("a.img", "-i 0A0A0A0A -n ALPHA", {{"A.TXT", "a"}});
+  Outcome r = Quorvel("add a.img");
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("quorvel: Warning: ", 0), 0u) << r.err;
+  EXPECT_NE(r.out.find("added     C4        ALPHA"), std::string::npos) << r.out;
+  EXPECT_EQ(File("Quorvel.dat").size(), 22u);
+}
 
 TEST_F(KnownCatalogTest, ReportIsTheSavedReport) {
   const std::string clock = "--clock 2003-10-01T12:30:00";
