@@ -2,7 +2,9 @@
 
 // libdsk's header uses size_t without including its definition.
 #include <cstddef>
+#include <cstdio>
 //
+#include <bzlib.h>
 #include <fcntl.h>
 #include <libdsk.h>
 #include <poll.h>
@@ -171,23 +173,63 @@ void SetLimit(int resource, rlim_t value) {
 std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool IsGzip(std::span<const uint8_t> head) { return HasPrefix(head, "\x1f\x8b"); }
+bool IsBzip2(std::span<const uint8_t> head) { return HasPrefix(head, "BZh"); }
+bool IsCompressed(std::span<const uint8_t> head) { return IsGzip(head) || IsBzip2(head); }
 
-// A gzip-compressed image, unpacked by the helper itself into a memory file (libdsk would
-// unpack it into a temporary file on the host); -1 when it is damaged or larger than any
-// diskette.
-int Unpacked(const std::string& path, std::vector<uint8_t>& head) {
-  gzFile z = gzopen(path.c_str(), "rb");
-  if (z == nullptr) return -1;
+// Reads a compressed stream chunk by chunk: bytes read, 0 at its end, -1 when it is damaged.
+class Unpacker {
+ public:
+  Unpacker(const std::string& path, bool bzip2) : bzip2_(bzip2) {
+    if (bzip2_) {
+      file_ = std::fopen(path.c_str(), "rb");
+      int e = BZ_OK;
+      if (file_ != nullptr) bz_ = BZ2_bzReadOpen(&e, file_, 0, 0, nullptr, 0);
+      if (e != BZ_OK) bz_ = nullptr;
+    } else {
+      gz_ = gzopen(path.c_str(), "rb");
+    }
+  }
+  ~Unpacker() {
+    int e = BZ_OK;
+    if (bz_ != nullptr) BZ2_bzReadClose(&e, bz_);
+    if (file_ != nullptr) std::fclose(file_);
+    if (gz_ != nullptr) gzclose(gz_);
+  }
+  Unpacker(const Unpacker&) = delete;
+  Unpacker& operator=(const Unpacker&) = delete;
+  int Read(std::vector<uint8_t>& chunk) {
+    const int size = static_cast<int>(chunk.size());
+    if (!bzip2_)
+      return gz_ == nullptr ? -1 : gzread(gz_, chunk.data(), static_cast<unsigned>(size));
+    if (bz_ == nullptr || end_) return bz_ == nullptr ? -1 : 0;
+    int e = BZ_OK;
+    const int n = BZ2_bzRead(&e, bz_, chunk.data(), size);
+    if (e == BZ_STREAM_END) end_ = true;
+    return e == BZ_OK || e == BZ_STREAM_END ? n : -1;
+  }
+
+ private:
+  bool bzip2_;
+  gzFile gz_ = nullptr;
+  std::FILE* file_ = nullptr;
+  BZFILE* bz_ = nullptr;
+  bool end_ = false;
+};
+
+// A gzip- or bzip2-compressed image, unpacked by the helper itself into a memory file
+// (libdsk would unpack it into a temporary file on the host); -1 when it is damaged or
+// larger than any diskette.
+int Unpacked(const std::string& path, bool bzip2, std::vector<uint8_t>& head) {
+  Unpacker in(path, bzip2);
   const int mem = ::memfd_create("image", 0);
   std::vector<uint8_t> chunk(65536);
   uint64_t total = 0;
   int n = 0;
   bool ok = mem >= 0;
-  while (ok && (n = gzread(z, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0) {
+  while (ok && (n = in.Read(chunk)) > 0) {
     total += static_cast<uint64_t>(n);
     ok = total <= kMaxImageBytes && WriteAll(mem, chunk.data(), static_cast<size_t>(n));
   }
-  gzclose(z);
   if (!ok || n < 0) return -1;
   head.resize(512);
   const ssize_t got = ::pread(mem, head.data(), head.size(), 0);
@@ -201,8 +243,8 @@ int HelperLoad(std::string path, std::span<const uint8_t> head, int out) {
   Out o{out, {}};
   o.Bytes(kTag.data(), kTag.size());
   std::vector<uint8_t> unpackedHead;
-  if (IsGzip(head)) {
-    const int mem = Unpacked(path, unpackedHead);
+  if (IsCompressed(head)) {
+    const int mem = Unpacked(path, IsBzip2(head), unpackedHead);
     if (mem < 0) {
       o.U8(kOpenFailed);
       o.U16(kDosUnknownMedia);
@@ -500,8 +542,8 @@ std::unique_ptr<SectorDevice> OpenDskDevice(Fd fd, std::span<const uint8_t> head
   const int image = fd.get();
   const std::vector<uint8_t> headCopy(head.begin(), head.end());
   // A compressed image is read from an unpacked copy, so it cannot be written.
-  auto device =
-      std::make_unique<DskDevice>(std::move(fd), headCopy, writable && !IsGzip(head), fileSize);
+  auto device = std::make_unique<DskDevice>(std::move(fd), headCopy,
+                                            writable && !IsCompressed(head), fileSize);
   std::vector<uint8_t> reply;
   const size_t maxReply = kLoadedHeader + kMaxImageBytes / 128 + kMaxImageBytes;
   if (!RunHelper(

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config make
-  libsdl2-dev libdsk4-dev libpng-dev zlib1g-dev libarchive-dev
+  libsdl2-dev libdsk4-dev libpng-dev zlib1g-dev libarchive-dev libbz2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
   xvfb xauth xdotool x11-utils libx11-dev clang-format

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/dos.h"
@@ -161,23 +162,41 @@ TEST_F(ImageTest, HelperOutOfTimeIsAnUnreadableDiskette) {
   EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "SLOW");
 }
 
-// A gzip-compressed image is unpacked in the helper's memory: it reads, and it cannot be
-// written.
-TEST_F(ImageTest, GzipImagesAreReadOnly) {
+class CompressedTest : public ImageTest, public ::testing::WithParamInterface<const char*> {};
+
+// A compressed image is unpacked in the helper's memory: it reads, it cannot be written, and
+// nothing else is written on the host.
+TEST_P(CompressedTest, ReadOnly) {
+  const std::string tool = GetParam();
   const std::string raw = tmp / "raw.img", edsk = tmp / "disk.edsk";
+  const std::string packed = edsk + (tool == "gzip" ? ".gz" : ".bz2");
   fatimg::MakeFat(raw, "-n ZIPPED", 720);
-  fatimg::Run("dsktrans -otype edsk " + Quote(raw) + " " + Quote(edsk) + " >/dev/null && gzip " +
-              Quote(edsk));
-  const std::vector<uint8_t> before = fatimg::ReadBytes(edsk + ".gz");
-  Insert('A', edsk + ".gz");
+  fatimg::Run("dsktrans -otype edsk " + Quote(raw) + " " + Quote(edsk) + " >/dev/null && " + tool +
+              " " + Quote(edsk) + " && rm " + Quote(raw));
+  const std::vector<uint8_t> before = fatimg::ReadBytes(packed);
+  // Where libdsk would put its unpacked copy.
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir ? tmpdir : "";
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  Insert('A', packed);
   EXPECT_EQ(DiskSize(1), 730112);
   EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "ZIPPED");
   std::array<uint8_t, 512> boot{};
   ASSERT_EQ(BiosDiskRead(0, boot), kBiosOk);
   boot[42] ^= 0xFF;
   EXPECT_EQ(BiosDiskWrite(0, boot), kBiosWriteProtected);
-  EXPECT_EQ(fatimg::ReadBytes(edsk + ".gz"), before);
+  EXPECT_EQ(fatimg::ReadBytes(packed), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+  if (tmpdir)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
+
+INSTANTIATE_TEST_SUITE_P(Tool, CompressedTest, ::testing::Values("gzip", "bzip2"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param);
+                         });
 
 // An image that cannot be read is not read again for every service, but is as soon as the
 // file changes.
