@@ -21,14 +21,17 @@ build: configure
 
 # Runs in build/run, which holds the catalog files of this trial, with the demo diskettes
 # stacked in A: (F12 puts the next one in). The trial works on its own copies of the demo
-# images (Add/Check writes a serial number into one), made once.
+# images (Add/Check writes a serial number into one), made once. Printouts go to a file there,
+# so printing works on a machine without a printer.
 DEMO_DISKS ?= games letters backup nolabel
 DEMO ?= $(foreach d,$(DEMO_DISKS),--drive A=demo/$(d).img)
 run: build
 	@mkdir -p $(BUILD)/run/demo
 	@for d in $(DEMO_DISKS); do [ -e $(BUILD)/run/demo/$$d.img ] || \
 	  cp $(BUILD)/share/quorvel/demo/$$d.img $(BUILD)/run/demo/; done
-	@cd $(BUILD)/run && ../quorvel $(DEMO) $(ARGS)
+	@echo "quorvel: printouts go to $(BUILD)/run/printout.txt" \
+	  "(for a printer: make run ARGS=\"--printer '|lp'\")"
+	@cd $(BUILD)/run && ../quorvel --printer printout.txt $(DEMO) $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -36,6 +39,7 @@ test: build
 bench: build
 	@$(BUILD)/quorvel_bench
 	@tools/bench-idle.sh $(BUILD)/quorvel
+	@bench/addcheck-vs-mdir.sh $(BUILD)/quorvel
 	@tools/bench-cli.sh $(BUILD)
 
 format:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "report/statistics.h"
@@ -16,23 +17,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The generated catalog, made once per run in a temporary directory.
-const fs::path& CatalogDirectory() {
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / "quorvel-report-bench";
-    fs::create_directories(d);
+// The generated catalog, made once per run in a temporary directory of its own and removed
+// when the run ends.
+class GeneratedCatalog {
+ public:
+  GeneratedCatalog() {
+    dir_ = fs::temp_directory_path() /
+           ("quorvel-report-bench-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir_);
     CatalogOptions options;
     options.disks = 100000;
     options.filesPerDisk = 100;
     CatalogSummary summary;
     std::string error;
-    if (!GenerateCatalog(d.string(), options, summary, error)) {
+    if (!GenerateCatalog(dir_.string(), options, summary, error)) {
       std::fprintf(stderr, "report bench: %s\n", error.c_str());
       std::exit(1);
     }
-    return d;
-  }();
-  return dir;
+  }
+  GeneratedCatalog(const GeneratedCatalog&) = delete;
+  GeneratedCatalog& operator=(const GeneratedCatalog&) = delete;
+  ~GeneratedCatalog() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+const fs::path& CatalogDirectory() {
+  static const GeneratedCatalog catalog;
+  return catalog.dir();
 }
 
 // Seconds of one cat of both catalog files into /dev/null.

@@ -107,8 +107,9 @@ void EraseDeletedDisks() {
           kArSure.str(), " Warning ", kArWarning.str(), "~Yes,~No", kArYesNo.str()) != 1)
     return;
   // Whether any record is marked: the first one found is enough.
-  if (QueryDisks(QueryAnyDeleted, 1) != 0) {
+  if (const uint8_t r = QueryDisks(QueryAnyDeleted, 1); r != 0) {
     DiskList.Clear();
+    if (r == 1) ShowNoMemory();  // an I/O error was shown by the query
     return;
   }
   if (DiskListCount == 0) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "catalog/catalog.h"
 #include "ui/boxes.h"
@@ -29,6 +33,60 @@ std::string_view FieldText(const uint8_t* field, size_t cap) {
   return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], cap)};
 }
 
+// --- names compared sixteen bytes at a time --------------------------------------------------
+
+// Sixteen bytes as one vector (the compiler's portable vector extension: SSE2 on x86-64,
+// NEON on ARM, plain words elsewhere).
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Words2 __attribute__((vector_size(16)));
+
+// Sixteen bytes from p, a to z upper-cased (every other byte as it is).
+Bytes16 Upper16(const uint8_t* p) {
+  Bytes16 x;
+  std::memcpy(&x, p, sizeof x);
+  const Bytes16 lower = reinterpret_cast<Bytes16>((x >= 'a') & (x <= 'z'));
+  return x - (lower & 0x20);
+}
+
+// One bit for each byte of v that is 0xFF (bit i for byte i); the bytes are 0 or 0xFF.
+uint32_t FirstByteBits(Bytes16 v) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+#else
+  const Words2 halves = reinterpret_cast<Words2>(v);
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) bits |= ((halves[i / 8] >> (8 * (i % 8) + 7)) & 1u) << i;
+  return bits;
+#endif
+}
+
+// ContainsUpper for the name field of a file record (length byte, 12 characters) where it
+// lies: the places of the pattern's first character are found in one vector comparison, and
+// only those are compared further. The 16 bytes read after the length byte all lie inside
+// the 22-byte record, and so do the 16 read one byte further on.
+bool NameContains(const uint8_t* field, std::string_view upper) {
+  const size_t m = upper.size();
+  const size_t length = std::min<size_t>(field[0], FileRecord::kNameCap);
+  if (m == 0 || m > length) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(upper.data());
+  // Byte i of a is the name's character i upper-cased, of b character i + 1; a place is a
+  // candidate when its first two characters match (its first, for a pattern of one).
+  const uint8_t* const text = field + 1;
+  const Bytes16 a = Upper16(text), b = Upper16(text + 1);
+  Bytes16 same = reinterpret_cast<Bytes16>(a == p[0]);
+  if (m > 1) same &= reinterpret_cast<Bytes16>(b == p[1]);
+  const size_t starts = length - m + 1;  // places where a match can begin: 1 to 12
+  uint32_t hits = FirstByteBits(same) & ((1u << starts) - 1);
+  while (hits != 0) {
+    const auto i = static_cast<size_t>(std::countr_zero(hits));
+    size_t j = m > 1 ? 2 : 1;  // the first two already match
+    while (j < m && kUpper[text[i + j]] == p[j]) ++j;
+    if (j == m) return true;
+    hits &= hits - 1;
+  }
+  return false;
+}
+
 // Ends a query on an I/O error: shown, both files closed, the code answered.
 uint8_t Failed(uint16_t code) {
   IoStatus = static_cast<int16_t>(code);
@@ -50,7 +108,7 @@ int SearchRun(const DiskRecord& disk, std::string_view upper, uint16_t& code) {
     const size_t count = block.size() / FileRecord::kSize;
     for (size_t i = 0; i < count; ++i) {
       const uint8_t* record = block.data() + i * FileRecord::kSize;
-      if (ContainsUpper(FieldText(record + FileRecord::kName, FileRecord::kNameCap), upper)) {
+      if (NameContains(record + FileRecord::kName, upper)) {
         std::memcpy(FileBuffer.bytes.data(), record, FileRecord::kSize);
         return 1;
       }

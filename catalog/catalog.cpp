@@ -74,16 +74,15 @@ int32_t FindDisk(const DiskRecord& key, bool wantDeleted) {
 
 uint16_t WriteIndexRecord(int32_t n, const DiskRecord& record) {
   const CatalogWriteLock lock;
-  platform::RecordFile& index = IndexFile;
-  uint16_t code = index.Open(kIndexFileName, platform::FileAccess::ReadWrite);
-  if (code == platform::dos::FileNotFound) code = index.Create(kIndexFileName);
+  uint16_t code = IndexFile.Open(kIndexFileName, platform::FileAccess::ReadWrite);
+  if (code == platform::dos::FileNotFound) code = IndexFile.Create(kIndexFileName);
   if (code == 0) {
-    if (n == 0) n = index.Size() + 1;
+    if (n == 0) n = IndexFile.Size() + 1;
     // Record n may replace a record or append one; a position past the end would leave a
     // gap of empty records in the index.
-    code = n < 1 ? uint16_t{platform::dos::ReadError} : index.Seek(n - 1);
-    if (code == 0) code = index.Write(record.bytes);
-    const uint16_t closed = index.Close();
+    code = n < 1 ? uint16_t{platform::dos::ReadError} : IndexFile.Seek(n - 1);
+    if (code == 0) code = IndexFile.Write(record.bytes);
+    const uint16_t closed = IndexFile.Close();
     if (code == 0) code = closed;
   }
   CatalogChanged = true;

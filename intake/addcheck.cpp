@@ -178,7 +178,7 @@ bool EmptyKeptRuns() {
 bool EnsureDataFile() {
   if (platform::FileExists(kDataFileName)) return true;
   if (platform::FileExists(kTempDataFileName))
-    return RecoverCatalog() == 0 && platform::FileExists(kDataFileName);
+    return !Failed(RecoverCatalog()) && platform::FileExists(kDataFileName);
   // The index goes first: a new data file under runs that still point into it would make
   // them read the next diskette's files.
   const bool kept = platform::FileExists(kIndexFileName);

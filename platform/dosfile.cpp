@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "platform/drive_backend.h"
@@ -76,12 +77,15 @@ struct Plan {
   bool kill = false;
 };
 
+// One plan for each kind. Nothing here needs destroying, so file handles closed by the
+// destructors at exit still find it.
 struct FaultState {
   std::array<unsigned, kFileFaultKinds> counted{};
   std::array<unsigned, kFileFaultKinds> base{};  // counts when each plan was made
-  std::vector<Plan> plans;
+  std::array<Plan, kFileFaultKinds> plans{};
   bool trace = false;
 };
+static_assert(std::is_trivially_destructible_v<FaultState>);
 
 // The errno of a name such as "EIO", or of a decimal number; 0 when unknown.
 int ErrnoOfName(std::string_view name) {
@@ -146,7 +150,7 @@ void ReadFaultEnvironment(FaultState& st) {
   plan.error = plan.kill ? 0 : (at < parts.size() ? ErrnoOfName(parts[at]) : EIO);
   if (plan.at == 0 || (!plan.kill && plan.error == 0)) return;
   plan.count = 1;
-  st.plans.push_back(plan);
+  st.plans[static_cast<size_t>(plan.kind)] = plan;
 }
 
 FaultState& Faults() {
@@ -352,18 +356,18 @@ int CountFileOperation(FileFault kind, std::string_view path) {
 
 void InjectFileFailure(FileFault kind, int error, unsigned count) {
   FaultState& st = Faults();
-  std::erase_if(st.plans, [&](const Plan& p) { return p.kind == kind; });
+  st.plans[KindIndex(kind)] = {};
   if (error == 0 || count == 0) return;
   st.base[KindIndex(kind)] = st.counted[KindIndex(kind)];
-  st.plans.push_back({kind, 1, count, error, false});
+  st.plans[KindIndex(kind)] = {kind, 1, count, error, false};
 }
 
 void InjectFileFailureAt(FileFault kind, unsigned nth, int error, bool kill) {
   FaultState& st = Faults();
-  std::erase_if(st.plans, [&](const Plan& p) { return p.kind == kind; });
+  st.plans[KindIndex(kind)] = {};
   if (nth == 0 || (!kill && error == 0)) return;
   st.base[KindIndex(kind)] = st.counted[KindIndex(kind)];
-  st.plans.push_back({kind, nth, 1, error, kill});
+  st.plans[KindIndex(kind)] = {kind, nth, 1, error, kill};
 }
 
 unsigned FileOperations(FileFault kind) { return Faults().counted[KindIndex(kind)]; }
@@ -470,12 +474,15 @@ uint16_t RecordFile::Seek(int32_t position) {
 uint16_t RecordFile::Cache(int64_t offset) {
   const int64_t cacheEnd = cacheStart_ + static_cast<int64_t>(cache_.size());
   if (offset >= cacheStart_ && offset + recordSize_ <= cacheEnd) return dos::Ok;
-  cache_.clear();
-  if (int e = CountFileOperation(FileFault::Read, path_)) return DosCodeOfErrno(e, dos::ReadError);
+  if (int e = CountFileOperation(FileFault::Read, path_)) {
+    cache_.clear();
+    return DosCodeOfErrno(e, dos::ReadError);
+  }
   // Read ahead whole records, as far as the file goes.
   const size_t records = std::max<size_t>(1, kReadAhead / std::max<size_t>(recordSize_, 1));
   const int64_t want =
       std::min<int64_t>(static_cast<int64_t>(records) * recordSize_, bytes_ - offset);
+  // The buffer keeps its size from read to read, so it is not cleared for every block.
   cache_.resize(static_cast<size_t>(want));
   size_t got = 0;
   while (got < cache_.size()) {

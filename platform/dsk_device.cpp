@@ -7,10 +7,12 @@
 #include <libdsk.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -158,11 +160,60 @@ struct Out {
   }
 };
 
+void SetLimit(int resource, rlim_t value) {
+  struct rlimit r {
+    value, value
+  };
+  ::setrlimit(resource, &r);
+}
+
+// The helper's path of its image descriptor.
+std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool IsGzip(std::span<const uint8_t> head) { return HasPrefix(head, "\x1f\x8b"); }
+
+// A gzip-compressed image, unpacked by the helper itself into a memory file (libdsk would
+// unpack it into a temporary file on the host); -1 when it is damaged or larger than any
+// diskette.
+int Unpacked(const std::string& path, std::vector<uint8_t>& head) {
+  gzFile z = gzopen(path.c_str(), "rb");
+  if (z == nullptr) return -1;
+  const int mem = ::memfd_create("image", 0);
+  std::vector<uint8_t> chunk(65536);
+  uint64_t total = 0;
+  int n = 0;
+  bool ok = mem >= 0;
+  while (ok && (n = gzread(z, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0) {
+    total += static_cast<uint64_t>(n);
+    ok = total <= kMaxImageBytes && WriteAll(mem, chunk.data(), static_cast<size_t>(n));
+  }
+  gzclose(z);
+  if (!ok || n < 0) return -1;
+  head.resize(512);
+  const ssize_t got = ::pread(mem, head.data(), head.size(), 0);
+  head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return mem;
+}
+
 // The whole diskette: the boot sector as the BIOS reads it, then, when it describes a FAT
 // volume, every sector of the volume numbered as its boot sector numbers them.
-int HelperLoad(const std::string& path, std::span<const uint8_t> head, int out) {
+int HelperLoad(std::string path, std::span<const uint8_t> head, int out) {
   Out o{out, {}};
   o.Bytes(kTag.data(), kTag.size());
+  std::vector<uint8_t> unpackedHead;
+  if (IsGzip(head)) {
+    const int mem = Unpacked(path, unpackedHead);
+    if (mem < 0) {
+      o.U8(kOpenFailed);
+      o.U16(kDosUnknownMedia);
+      o.Flush();
+      return o.ok ? 0 : 1;
+    }
+    path = PathOf(mem);
+    head = unpackedHead;
+  }
+  // Reading writes nothing on the host.
+  SetLimit(RLIMIT_FSIZE, 0);
   dsk_driver* raw = nullptr;
   const dsk_err_t e = OpenDsk(path, head, raw);
   DskHandle handle(raw);
@@ -258,22 +309,19 @@ int HelperWrite(const std::string& path, std::span<const uint8_t> head,
 
 void DieQuietly() { ::_exit(70); }
 
-void SetLimit(int resource, rlim_t value) {
-  struct rlimit r {
-    value, value
-  };
-  ::setrlimit(resource, &r);
-}
-
-// The helper's surroundings: nothing open but the image, the answer pipe and /dev/null, the
-// default action for fatal signals (so a crash ends it at once), and its limits.
+// The helper's surroundings: nothing open but the image (as descriptor 3), the answer pipe
+// (4) and /dev/null, the default action for fatal signals (so a crash ends it at once), and
+// its limits.
+constexpr int kHelperImage = 3, kHelperAnswer = 4;
 void EnterHelper(int image, int answer, bool writes, uint64_t fileSize) {
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  // Out of the way first, in case the program runs with a standard descriptor closed.
+  image = ::fcntl(image, F_DUPFD, 10);
+  answer = ::fcntl(answer, F_DUPFD, 10);
+  if (image < 0 || answer < 0) ::_exit(71);
+  const int null = ::open("/dev/null", O_RDWR);
   for (int std = 0; std < 3 && null >= 0; ++std) ::dup2(null, std);
-  const int lo = std::min(image, answer), hi = std::max(image, answer);
-  if (lo > 3) ::close_range(3, static_cast<unsigned>(lo - 1), 0);
-  if (hi > lo + 1) ::close_range(static_cast<unsigned>(lo + 1), static_cast<unsigned>(hi - 1), 0);
-  ::close_range(static_cast<unsigned>(hi + 1), ~0u, 0);
+  if (::dup2(image, kHelperImage) < 0 || ::dup2(answer, kHelperAnswer) < 0) ::_exit(71);
+  ::close_range(kHelperAnswer + 1, ~0u, 0);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGPIPE, SIGTERM})
@@ -289,8 +337,10 @@ void EnterHelper(int image, int answer, bool writes, uint64_t fileSize) {
   SetLimit(RLIMIT_CORE, 0);
   SetLimit(RLIMIT_NPROC, 0);
   SetLimit(RLIMIT_CPU, static_cast<rlim_t>(std::max(1, limits.cpuSeconds)));
-  // Reading writes nothing; writing may rewrite the image, a little larger at most.
-  SetLimit(RLIMIT_FSIZE, writes ? static_cast<rlim_t>(fileSize * 2 + (uint64_t{1} << 20)) : 0);
+  // Writing may rewrite the image, a little larger at most; reading writes nothing on the
+  // host (the helper lowers this to 0 once a compressed image is unpacked in memory).
+  SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(writes ? fileSize * 2 + (uint64_t{1} << 20)
+                                                    : kMaxImageBytes + (uint64_t{1} << 20)));
 #ifndef QUORVEL_ASAN
   SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes));
 #endif
@@ -313,7 +363,7 @@ bool RunHelper(int image, bool writes, uint64_t fileSize, size_t maxReply, Job j
   if (pid == 0) {
     readEnd.release();  // not closed twice: the helper ends with _exit
     EnterHelper(image, writeEnd.get(), writes, fileSize);
-    ::_exit(job(writeEnd.get()));
+    ::_exit(job(PathOf(kHelperImage), kHelperAnswer));
   }
   writeEnd.Reset();
   using Clock = std::chrono::steady_clock;
@@ -349,14 +399,12 @@ bool RunHelper(int image, bool writes, uint64_t fileSize, size_t maxReply, Job j
     reply.insert(reply.end(), chunk.begin(), chunk.begin() + n);
   }
   if (!ok) ::kill(pid, SIGKILL);
-  int status = 0;
+  int status = -1;  // not an exit status: a helper that cannot be waited for failed
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && reply.size() >= kTag.size() + 1 &&
-         std::equal(kTag.begin(), kTag.end(), reply.begin());
+  return ok && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         reply.size() >= kTag.size() + 1 && std::equal(kTag.begin(), kTag.end(), reply.begin());
 }
-
-std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 uint16_t U16At(const std::vector<uint8_t>& b, size_t at) {
   uint16_t v;
@@ -405,11 +453,10 @@ class DskDevice : public SectorDevice {
   uint8_t WriteBootSector(std::span<const uint8_t, 512> in) override {
     if (!writable_) return kBiosWriteProtected;
     std::vector<uint8_t> reply;
-    const int fd = fd_.get();
     const std::span<const uint8_t> head(head_);
     const bool ran = RunHelper(
-        fd, true, fileSize_, 16, [&](int out) { return HelperWrite(PathOf(fd), head, in, out); },
-        reply);
+        fd_.get(), true, fileSize_, 16,
+        [&](const std::string& path, int out) { return HelperWrite(path, head, in, out); }, reply);
     if (!ran || reply.size() != 6 || reply[4] != kWritten) return kBiosControllerFailure;
     const uint8_t status = reply[5];
     if (status == kBiosOk) {
@@ -452,12 +499,15 @@ std::unique_ptr<SectorDevice> OpenDskDevice(Fd fd, std::span<const uint8_t> head
                                             uint64_t fileSize, uint16_t& error) {
   const int image = fd.get();
   const std::vector<uint8_t> headCopy(head.begin(), head.end());
-  auto device = std::make_unique<DskDevice>(std::move(fd), headCopy, writable, fileSize);
+  // A compressed image is read from an unpacked copy, so it cannot be written.
+  auto device =
+      std::make_unique<DskDevice>(std::move(fd), headCopy, writable && !IsGzip(head), fileSize);
   std::vector<uint8_t> reply;
   const size_t maxReply = kLoadedHeader + kMaxImageBytes / 128 + kMaxImageBytes;
   if (!RunHelper(
           image, false, fileSize, maxReply,
-          [&](int out) { return HelperLoad(PathOf(image), headCopy, out); }, reply)) {
+          [&](const std::string& path, int out) { return HelperLoad(path, headCopy, out); },
+          reply)) {
     error = kDosNotReady;
     return nullptr;
   }

@@ -1,5 +1,5 @@
 // Image formats that libdsk reads (CPCEMU and extended DSK, ImageDisk, TeleDisk, CopyQM and
-// the others it knows, compressed ones too). libdsk's format drivers were not written for
+// the others it knows; gzip-compressed ones are unpacked in memory and only read). libdsk's format drivers were not written for
 // hostile input, so they run only in a helper process with limits on memory, processor time
 // and file size, and a time-out: the helper reads the whole diskette and hands its sectors to
 // the program through a pipe, and writes the boot sector when the program writes it. A helper

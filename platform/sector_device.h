@@ -1,7 +1,8 @@
 // Sector access to a diskette: the boot sector as the BIOS reads it at cylinder 0, head 0,
 // sector 1, and logical sectors numbered from 0 as DOS numbers them once the geometry of
-// the boot sector is known. libdsk provides it for image files and drives (dsk_device.h);
-// MemoryDevice holds an image in memory for tests and the fuzzer.
+// the boot sector is known. Image files and block devices provide it (image_device.h, and
+// dsk_device.h for the formats libdsk reads); MemoryDevice holds an image in memory for tests
+// and the fuzzer.
 #pragma once
 
 #include <cstdint>

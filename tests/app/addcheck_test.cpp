@@ -145,7 +145,8 @@ TEST_F(AddCheckTest, SameDiskTwiceRewritesItsRecordInPlace) {
   EXPECT_EQ(index[0].deleted, 0);
 }
 
-TEST_F(AddCheckTest, ChangedDiskGetsANewRunAndRecordAndTheOldOneIsSuperseded) {
+// Changed disk gets a new run and record and the old one is superseded.
+TEST_F(AddCheckTest, ChangedDiskGetsANewRun) {
   ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
   AddFile("new.txt", "more");
   Outcome r = Run(AddDisk() + CheckAccepted("type y"), "--clock 2003-04-05T06:07:08");
@@ -175,7 +176,8 @@ TEST_F(AddCheckTest, ChangedDiskNotUpdatedWritesNothing) {
   EXPECT_EQ(File("Quorvel.dat"), data);
 }
 
-TEST_F(AddCheckTest, DeletedDiskAddedAgainSupersedesItsOldEntryAndCountsItsLocationOn) {
+// Deleted disk added again supersedes its old entry and counts its location on.
+TEST_F(AddCheckTest, DeletedDiskAddedAgain) {
   ASSERT_EQ(Run(AddDisk() + kNewDiskAccepted).code, 0);
   // File/Delete by location 1.
   ASSERT_EQ(Run("type fd\ntype 1\nkey Enter\n").code, 0);
@@ -190,7 +192,8 @@ TEST_F(AddCheckTest, DeletedDiskAddedAgainSupersedesItsOldEntryAndCountsItsLocat
   EXPECT_EQ(index[1].first, 3);
 }
 
-TEST_F(AddCheckTest, EscInTheFormStillStoresTheLabelAndTheProposedLocation) {
+// Esc in the form still stores the label and the proposed location.
+TEST_F(AddCheckTest, EscInFormStoresTheOffer) {
   Outcome r = Run(AddDisk() + "type o\nkey Esc\ntype Games\nkey Esc\ntype n\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto index = ReadIndex(File("Quorvel.idx"));
@@ -199,7 +202,8 @@ TEST_F(AddCheckTest, EscInTheFormStillStoresTheLabelAndTheProposedLocation) {
   EXPECT_EQ(index[0].location, "1");
 }
 
-TEST_F(AddCheckTest, TypedDescriptionAndLocationAreStoredAndTheNextLocationCountsOn) {
+// Typed description and location are stored and the next location counts on.
+TEST_F(AddCheckTest, TypedTextsStoredNextCountsOn) {
   Outcome r = Run(AddDisk() +
                   "type o\nkey Esc\nkey Backspace 4\ntype  Letters \nkey Enter\n"
                   "key Backspace\ntype B9\nkey Enter\ntype n\n");
@@ -215,7 +219,8 @@ TEST_F(AddCheckTest, TypedDescriptionAndLocationAreStoredAndTheNextLocationCount
   EXPECT_EQ(index[1].first, index[1].afterLast);  // an empty root
 }
 
-TEST_F(AddCheckTest, DiskWithoutSerialGetsANewOneWrittenIntoItsBootSector) {
+// Disk without serial gets a new one written into its boot sector.
+TEST_F(AddCheckTest, NoSerialGetsOneWritten) {
   ClearSerial(image_);
   Outcome r = Run(AddDisk() + kNewDiskAccepted);
   ASSERT_EQ(r.code, 0) << r.err;

@@ -8,6 +8,7 @@
 #include "catalog/catalog.h"
 #include "catalog/records.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/fat_images.h"
 #include "tools/gencatalog.h"
 
 namespace {
@@ -230,6 +231,41 @@ TEST_F(EraseTest, KilledAtEveryStep) {
     EXPECT_EQ(File(kDataFileName), newData) << n;
     EXPECT_EQ(Names(), kCatalogOnly) << n;
   }
+}
+
+// A catalog made by the program: two diskettes added, the first changed and checked again,
+// the second deleted; the erase leaves the first one's new entry and run alone.
+TEST_F(EraseTest, AfterAddCheckAndDelete) {
+  const std::string one = (dir_ / "one.img").string(), two = (dir_ / "two.img").string();
+  fatimg::MakeFat(one, "-i 1234ABCD -n WORK", 1440);
+  fatimg::MakeFat(two, "-i 5678ABCD -n GAMES", 1440);
+  for (const char* name : {"a.txt", "b.txt"}) {
+    fatimg::HostFile((dir_ / name).string(), name);
+    fatimg::Mtools("mcopy", one, fatimg::Quote((dir_ / name).string()) + " ::");
+    fatimg::Mtools("mcopy", two, fatimg::Quote((dir_ / name).string()) + " ::");
+  }
+  const std::string add = "type fa\nkey Enter\ntype o\nkey Esc\nkey Enter\nkey Enter\ntype n\n";
+  const std::string check =
+      "type fa\nkey Enter\ntype o\ntype y\ntype y\nkey Esc\nkey Enter\nkey Enter\ntype n\n";
+  ASSERT_EQ(Script(add + "key Alt+X\n", "--drive A=" + fatimg::Quote(one)).code, 0);
+  ASSERT_EQ(Script(add + "key Alt+X\n", "--drive A=" + fatimg::Quote(two)).code, 0);
+  fatimg::HostFile((dir_ / "c.txt").string(), "new");
+  fatimg::Mtools("mcopy", one, fatimg::Quote((dir_ / "c.txt").string()) + " ::");
+  ASSERT_EQ(Script(check + "key Alt+X\n", "--drive A=" + fatimg::Quote(one)).code, 0);
+  ASSERT_EQ(Run("type fd\ntype 2\nkey Enter\n").code, 0);
+  const std::string index = File(kIndexFileName), data = File(kDataFileName);
+  ASSERT_EQ(index.size(), 3 * DiskRecord::kSize);  // WORK superseded, GAMES deleted, WORK
+  ASSERT_EQ(data.size(), 7 * FileRecord::kSize);
+
+  ASSERT_EQ(Run(std::string(kErase) + "type y\ntype o\n").code, 0);
+  DiskRecord work;
+  std::copy_n(index.begin() + 2 * DiskRecord::kSize, work.kSize, work.bytes.begin());
+  ASSERT_EQ(work.label(), "WORK");
+  ASSERT_EQ(work.first(), 4);
+  work.setFirst(0);
+  work.setAfterLast(3);
+  EXPECT_EQ(File(kIndexFileName), Index({work}));
+  EXPECT_EQ(File(kDataFileName), data.substr(4 * FileRecord::kSize));
 }
 
 // The next start finishes a compaction that was stopped after it deleted the data file.

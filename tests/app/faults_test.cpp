@@ -135,6 +135,9 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
+std::string SubjectSerial(const Row& row) { return row.subject == 'A' ? kSerialX : kSerialY; }
+std::string OtherSerial(const Row& row) { return row.subject == 'A' ? kSerialY : kSerialX; }
+
 class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
@@ -174,6 +177,17 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
     c.data = File("Quorvel.dat");
     return c;
   }
+  // The catalog as the next command finds it: an erase stopped after it deleted the data file
+  // is finished first (the temporary files become the catalog).
+  Catalog Seen() const {
+    Catalog c = Read();
+    if (!c.hasData && Exists("Quorvel.Tmp")) {
+      if (Exists("Quorvel.Tmx")) c.index = File("Quorvel.Tmx");
+      c.data = File("Quorvel.Tmp");
+      c.hasData = true;
+    }
+    return c;
+  }
   // The files of the start directory (catalog, images, settings) as they are now.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
@@ -189,8 +203,8 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
   // The next Add/Check of the subject, as the catalog now stands: checked when it has a live
   // entry (the last one is its entry), added when it has none.
   Outcome FollowUp(const Row& row, const std::vector<std::string>& names) {
-    const Catalog c = Read();
-    const auto live = c.Live(row.subject == 'A' ? kSerialX : kSerialY);
+    const Catalog c = Seen();
+    const auto live = c.Live(SubjectSerial(row));
     if (!live.empty()) return Run(CheckDisk(row.subject, c.Names(live.back()) != names));
     // A new data file under an index whose runs are not all empty yet: the box about it.
     bool runs = false;
@@ -205,9 +219,7 @@ class FaultSweep : public ProgramTest, public ::testing::WithParamInterface<Row>
                      const std::vector<std::string>& otherNames, const std::string& what) {
     const Catalog c = Read();
     ASSERT_EQ(c.Damage(), "") << what;
-    const std::string subject = row.subject == 'A' ? kSerialX : kSerialY;
-    const std::string other = row.subject == 'A' ? kSerialY : kSerialX;
-    const auto mine = c.Live(subject), others = c.Live(other);
+    const auto mine = c.Live(SubjectSerial(row)), others = c.Live(OtherSerial(row));
     ASSERT_EQ(mine.size(), 1u) << what;
     EXPECT_EQ(c.Names(mine[0]), subjectNames) << what;
     ASSERT_EQ(others.size(), 1u) << what;
@@ -223,7 +235,7 @@ TEST_P(FaultSweep, EveryOperation) {
   row.prepare(*this);
   if (HasFatalFailure()) return;
   const auto baseline = Snapshot();
-  const std::string other = row.subject == 'A' ? kSerialY : kSerialX;
+  const std::string other = OtherSerial(row);
   std::vector<std::string> otherNames;
   if (const auto o = Read().Live(other); !o.empty()) otherNames = Read().Names(o[0]);
 
@@ -234,12 +246,12 @@ TEST_P(FaultSweep, EveryOperation) {
   ASSERT_FALSE(ops.empty());
   RecordProperty("catalog_operations", static_cast<int>(ops.size()));
   std::vector<std::string> names;
-  if (const auto live = Read().Live(row.subject == 'A' ? kSerialX : kSerialY); !live.empty())
+  if (const auto live = Read().Live(SubjectSerial(row)); !live.empty())
     names = Read().Names(live.back());
   ASSERT_EQ(FollowUp(row, names).code, 0);
   {
     const Catalog c = Read();
-    const auto live = c.Live(row.subject == 'A' ? kSerialX : kSerialY);
+    const auto live = c.Live(SubjectSerial(row));
     ASSERT_EQ(live.size(), 1u);
     names = c.Names(live[0]);
   }
@@ -260,7 +272,7 @@ TEST_P(FaultSweep, EveryOperation) {
       EXPECT_EQ(Read().Damage(), "") << what;
       // Before the follow-up, an update cut short may leave the subject live twice; never the
       // other diskette.
-      EXPECT_LE(Read().Live(row.subject == 'A' ? kSerialX : kSerialY).size(), 2u) << what;
+      EXPECT_LE(Read().Live(SubjectSerial(row)).size(), 2u) << what;
       EXPECT_EQ(Read().Live(other).size(), 1u) << what;
       const Outcome next = FollowUp(row, names);
       EXPECT_EQ(next.code, 0) << what << "\n" << next.err;
@@ -272,6 +284,12 @@ TEST_P(FaultSweep, EveryOperation) {
 void XThenY(FaultSweep& t) {
   t.RunClean(NewDisk('A'));
   t.RunClean(NewDisk('B'));
+}
+
+// X (location 1) deleted, Y live.
+void XDeleted(FaultSweep& t) {
+  XThenY(t);
+  t.RunClean("type fd\ntype 1\nkey Enter\n");
 }
 
 const Row kRows[] = {
@@ -286,12 +304,17 @@ const Row kRows[] = {
     {"Change", XThenY,
      "type fl\ntype 1\nkey Enter\nkey Backspace 20\ntype Renamed\nkey Enter\nkey Enter\n", 'A'},
     {"Delete", XThenY, "type fd\ntype 1\nkey Enter\n", 'A'},
-    {"AddDeleted",
+    {"AddDeleted", XDeleted, NewDisk('A'), 'A'},
+    {"Undelete", XDeleted, "type fu\ntype 1\nkey Enter\n", 'A'},
+    {"Erase", XDeleted, "type fe\ntype y\ntype o\n", 'A'},
+    // X's older version left by a changed check is erased.
+    {"EraseOld",
      [](FaultSweep& t) {
        XThenY(t);
-       t.RunClean("type fd\ntype 1\nkey Enter\n");
+       t.AddToImage("x.img", "four.txt");
+       t.RunClean(CheckDisk('A', true));
      },
-     NewDisk('A'), 'A'},
+     "type fe\ntype y\ntype o\n", 'A'},
     // A new data file under a kept index: the box about the emptied runs is answered.
     {"KeptIndex",
      [](FaultSweep& t) {
@@ -306,9 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, FaultSweep, ::testing::ValuesIn(kRows),
 
 // The settings written at the end, killed before each of their file operations: the file
 // holds the old settings or the new ones, never a part of them.
-class SettingsKill : public ProgramTest {};
+class FaultHook : public ProgramTest {};
 
-TEST_F(SettingsKill, OldOrNewSettingsSurvive) {
+TEST_F(FaultHook, KilledSettingsWriteKeepsOldOrNew) {
   const std::string before = "0\r\n1\r\n", after = "0\r\n0\r\n";  // Alt+S: to Arabic
   WriteFile("Quorvel.INI", before);
   WriteScript("key Alt+S\nkey Alt+X\n");
@@ -329,6 +352,25 @@ TEST_F(SettingsKill, OldOrNewSettingsSurvive) {
     const std::string now = File("Quorvel.INI");
     EXPECT_TRUE(now == before || now == after) << n << ": " << now;
   }
+}
+
+// A plan may count the operations of one kind: the first write of a new diskette (its run)
+// fails with a full disk, so nothing of it is stored.
+TEST_F(FaultHook, PlanOfOneKind) {
+  WriteFile("Quorvel.INI", "0\r\n1\r\n");
+  fatimg::MakeFat((dir_ / "x.img").string(), "-i 1111AAAA -n XDISK", 360);
+  fatimg::HostFile((dir_ / "a.txt").string(), "a");
+  fatimg::Mtools("mcopy", (dir_ / "x.img").string(),
+                 fatimg::Quote((dir_ / "a.txt").string()) + " ::");
+  // The box of the failure is answered before "Add another disk".
+  WriteScript(NewDisk('A') + "key Alt+X\n");
+  std::string script = ReadAll(dir_ / "s.txt");
+  script.insert(script.find("type n"), "key Enter\n");
+  WriteScript(script);
+  const Outcome r = Quorvel("--script s.txt --drive A=x.img", "QUORVEL_FAULT=fail:write:1:ENOSPC");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(File("Quorvel.dat"), "");
+  EXPECT_EQ(File("Quorvel.idx"), "");
 }
 
 }  // namespace

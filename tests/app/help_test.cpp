@@ -2,6 +2,7 @@
 // language in force at the line of the entry's topic; F1 in a command's last box opens that
 // command's topic. A pattern file in the start directory shows where the viewer opened
 // (help_files.h); the shipped files are pictured for the documentation.
+#include <ostream>
 #include <string>
 
 #include "app/shell.h"
@@ -19,12 +20,13 @@ struct Language {
   const char* name;
   bool english;
 };
+void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
 
-class HelpTopicWalk : public ProgramTest, public ::testing::WithParamInterface<Language> {};
+class TopicWalk : public ProgramTest, public ::testing::WithParamInterface<Language> {};
 
 // Every menu entry in menu order: F1 on the title (its list opened and closed again), then
 // on each item of the list. The bar is moved with the arrow that points to the next title.
-TEST_P(HelpTopicWalk, F1OpensEveryEntryAtItsTopic) {
+TEST_P(TopicWalk, F1OnEveryEntry) {
   const bool english = GetParam().english;
   WriteFile("Quorvel.INI", english ? kEnglish : kArabic);
   const std::string name = english ? "Qvrl_E.hlp" : "Qvrl_A.hlp";
@@ -57,13 +59,13 @@ TEST_P(HelpTopicWalk, F1OpensEveryEntryAtItsTopic) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, HelpTopicWalk,
+INSTANTIATE_TEST_SUITE_P(Languages, TopicWalk,
                          ::testing::Values(Language{"English", true}, Language{"Arabic", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-using HelpTest = ProgramTest;
+using HelpMenuTest = ProgramTest;
 
-TEST_F(HelpTest, HelpMenuOpensAtTheFirstLineAndEscReturnsToTheMenu) {
+TEST_F(HelpMenuTest, OpensAtLineOne) {
   WriteFile("Quorvel.INI", kEnglish);
   support::WriteHelpFile(dir_ / "Qvrl_E.hlp", support::PatternLines(kLines, "LINE"));
   Outcome r = Script("type hh\nshot help.png\nkey PgDn\nkey Esc\nshot back.png\nkey Alt+X\n");
@@ -72,7 +74,7 @@ TEST_F(HelpTest, HelpMenuOpensAtTheFirstLineAndEscReturnsToTheMenu) {
   EXPECT_EQ(support::TopShown(Shot("back.png"), kLines), 0);  // the start screen again
 }
 
-TEST_F(HelpTest, F1InTheLastBoxOfACommandOpensItsTopic) {
+TEST_F(HelpMenuTest, F1InACommandsLastBox) {
   // Delete with no catalog yet: F1 in the "File not found" box opens the help at Delete.
   WriteFile("Quorvel.INI", kEnglish);
   support::WriteHelpFile(dir_ / "Qvrl_E.hlp", support::PatternLines(kLines, "LINE"));
@@ -82,7 +84,7 @@ TEST_F(HelpTest, F1InTheLastBoxOfACommandOpensItsTopic) {
 }
 
 // The shipped files from the data directory: the first page and a topic open on a heading.
-TEST_F(HelpTest, ShippedHelpInBothLanguages) {
+TEST_F(HelpMenuTest, ShippedPages) {
   struct Case {
     const char* settings;
     const char* open;  // Help/Help, then F1 on File/Add-Check

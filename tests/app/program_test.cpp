@@ -82,7 +82,8 @@ TEST_F(ProgramTest, ScriptedKeysReachTheProgram) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
-TEST_F(ProgramTest, ShotIsAnIndexedPictureOfThePaletteInForceAndRepeatable) {
+// Shot is an indexed picture of the palette in force and repeatable.
+TEST_F(ProgramTest, ShotIsIndexedAndRepeatable) {
   WriteScript("shot a.png\nkey Alt+X\n");
   ASSERT_EQ(Quorvel("--script s.txt").code, 0);
   std::string png = ReadAll(dir_ / "a.png");
@@ -107,7 +108,8 @@ TEST_F(ProgramTest, ShotIsAnIndexedPictureOfThePaletteInForceAndRepeatable) {
   EXPECT_EQ(ReadAll(dir_ / "a.png"), first);
 }
 
-TEST_F(ProgramTest, ArabicFontThatCannotBeLoadedEndsTheProgramWithItsMessage) {
+// Arabic font that cannot be loaded ends the program with its message.
+TEST_F(ProgramTest, UnloadableArabicFontEnds) {
   WriteScript("key Alt+X\n");
   fs::create_directories(dir_ / "empty");
   struct Case {

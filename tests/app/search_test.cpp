@@ -236,4 +236,44 @@ TEST_F(SearchTest, UndeleteWithOnlySupersededRecords) {
   EXPECT_NE(box.At(320, 240), start.At(320, 240));
 }
 
+// The road of the demo diskettes: add all four, find a file, open its diskette, back to the
+// list, sort it, print it; delete a diskette, undelete it, delete it again and erase it.
+TEST_F(SearchTest, DemoDiskettes) {
+  std::string drives, adds;
+  for (const char* name : {"games", "letters", "backup", "nolabel"}) {
+    const auto image = dir_ / (std::string(name) + ".img");
+    std::filesystem::copy_file(std::filesystem::path(QUORVEL_DATA_DIR) / "demo" / image.filename(),
+                               image);
+    adds += "insert A " + image.string() + "\n" + kAddDisk;
+  }
+  const std::string printList = "key F6\nkey Esc\n";
+  const Outcome r = Run(adds +
+                        // Find README: GAMES and the diskette without a label; open the first.
+                        "key F3\ntype readme\nkey Enter\ntype 1\nkey Enter\nkey F6\nkey Esc\n"
+                        // Back in the list: sort by label, ascending, and print it.
+                        "key F2\ntype a\n" +
+                        printList +
+                        // Delete GAMES (location 1): Search again no longer finds it.
+                        "type fd\ntype 1\nkey Enter\nkey F4\n" + printList +
+                        // Undelete it: found again.
+                        "type fu\ntype 1\nkey Enter\ntype ss\n" + printList +
+                        // Delete it again and erase it.
+                        "type fd\nkey Enter\ntype fe\ntype y\ntype o\nkey F4\n" + printList);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string printed = File("prn.txt");
+  EXPECT_NE(printed.find(" Disk Label  : GAMES "), std::string::npos);
+  EXPECT_NE(printed.find("   README.TXT "), std::string::npos);
+  std::vector<std::vector<std::string>> lists;
+  for (const auto& list : PrintedLists(printed))
+    if (!list.empty()) lists.push_back(list);
+  // Sorted by label the diskette without one comes first; a new search lists in index order.
+  const std::vector<std::string> sorted = {"", "GAMES"}, found = {"GAMES", ""}, rest = {""};
+  EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{sorted, rest, found, rest}));
+
+  const auto idx = File("Quorvel.idx");
+  ASSERT_EQ(idx.size(), 3u * 67);
+  for (size_t at = 0; at < idx.size(); at += 67) EXPECT_EQ(idx[at + 66], 0) << at / 67;
+  EXPECT_EQ(idx.find("GAMES"), std::string::npos);
+}
+
 }  // namespace

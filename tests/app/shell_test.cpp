@@ -23,7 +23,8 @@ bool ArabicTitle(const Picture& p) { return HasInk(p, 400, 341, 466, 372); }
 
 using ShellTest = ProgramTest;
 
-TEST_F(ShellTest, FirstStartIsArabicWithTheAboutBoxAndLeavesNoSettingsBehind) {
+// First start is Arabic with the About box and leaves no settings behind.
+TEST_F(ShellTest, FirstStartArabicWithAboutBox) {
   Outcome r = Script("shot start.png\nkey Alt+X\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, kFarewell);
@@ -34,7 +35,8 @@ TEST_F(ShellTest, FirstStartIsArabicWithTheAboutBoxAndLeavesNoSettingsBehind) {
   KeepShot("start.png", "start-arabic-first.png");
 }
 
-TEST_F(ShellTest, LanguageSwitchIsRememberedAndTheNextStartIsEnglishWithoutAboutBox) {
+// Language switch is remembered and the next start is English without the About box.
+TEST_F(ShellTest, LanguageSwitchIsRemembered) {
   Outcome r = Script("key Alt+S\nshot english.png\nkey Alt+X\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(File("Quorvel.INI"), kEnglish);
@@ -74,7 +76,8 @@ TEST_F(ShellTest, MenuStyleComesFromTheConfigMenuAndIsKept) {
   EXPECT_EQ(File("Quorvel.INI"), "2\r\n1\r\n");
 }
 
-TEST_F(ShellTest, OpenPullDownInEveryStyleAndLanguageAndAltXLeavesFromIt) {
+// Open pull-down in every style and language, and Alt+X leaves from it.
+TEST_F(ShellTest, PullDownInEveryStyleAltXLeaves) {
   for (int style = 0; style <= 2; ++style) {
     for (int english = 0; english <= 1; ++english) {
       WriteFile("Quorvel.INI", std::to_string(style) + "\r\n" + std::to_string(english) + "\r\n");

@@ -74,7 +74,8 @@ TEST_F(FontTest, GlyphRowsOutsideTheFontAreZero) {
   EXPECT_EQ(ArabicGlyphRow(80, 16), 0);
 }
 
-TEST_F(FontTest, EmptyNameTakesAnAfnFileOfTheCurrentDirectoryBeforeTheDataDirectory) {
+// Empty name takes an .afn file of the current directory before the data directory.
+TEST_F(FontTest, EmptyNameTakesLocalAfnFirst) {
   WriteFile("SHIPPED.AFN", FontBytes([](int, int) -> uint16_t { return 1; }), true);
   ASSERT_EQ(LoadArabicFont(""), 0);  // extension matched without regard to case
   EXPECT_EQ(ArabicGlyphRow(5, 5), 1);

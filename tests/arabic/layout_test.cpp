@@ -256,7 +256,8 @@ const std::set<int> kDualJoining = {0x85, 0x87, 0x89, 0x8B, 0x8C, 0x8E, 0x8F, 0x
                                     0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C,
                                     0x9D, 0x9E, 0x9F, 0xA0, 0xA1, 0xA2, 0xA5, 0xA6};
 
-TEST(ArabicCodeSets, JoiningAndDualJoiningCodesAreExactlyTheTabledSets) {
+// Joining and dual joining codes are exactly the tabled sets.
+TEST(ArabicCodeSets, JoiningSetsAreTheTabledOnes) {
   ASSERT_EQ(kJoining.size(), 37u);
   ASSERT_EQ(kDualJoining.size(), 24u);
   for (int c = 0; c < 256; ++c) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +235,48 @@ TEST_F(CompactTest, Recover) {
     if (!fs::exists(index)) index = kIndexFileName;
     EXPECT_EQ(Bytes(index), c.index) << c.state;
     EXPECT_EQ(Bytes(kDataFileName), c.data) << c.state;
+  }
+}
+
+// Damaged catalogs: runs anywhere (negative, past the end, reversed), unknown marks, an index
+// cut inside a record. The compaction either writes the survivors with the records their
+// runs name, or stops with the catalog as it was.
+TEST_F(CompactTest, Damaged) {
+  std::mt19937 random(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int round = 0; round < 80; ++round) {
+    const int records = pick(0, 12);
+    std::vector<DiskRecord> disks;
+    for (int n = pick(0, 6); n > 0; --n)
+      disks.push_back(Disk(static_cast<uint8_t>(n), pick(-2, 14), pick(-2, 14),
+                           static_cast<uint8_t>(pick(0, 4) == 0 ? pick(0, 255) : pick(0, 2))));
+    std::string index = Join(disks);
+    if (pick(0, 3) == 0) index += std::string(static_cast<size_t>(pick(1, 66)), '\x7F');
+    const std::string data = Files(0, records);
+    Write(kIndexFileName, index);
+    Write(kDataFileName, data);
+
+    bool fits = true;
+    std::vector<DiskRecord> survivors;
+    std::string copied;
+    for (DiskRecord d : disks) {
+      if (d.deleted() != 0) continue;
+      const int32_t first = d.first(), afterLast = d.afterLast();
+      const auto at = static_cast<int32_t>(copied.size() / FileRecord::kSize);
+      if (afterLast > first) {
+        if (first < 0 || afterLast > records) fits = false;
+        if (fits) copied += Files(first, afterLast);
+      }
+      d.setFirst(at);
+      d.setAfterLast(static_cast<int32_t>(copied.size() / FileRecord::kSize));
+      survivors.push_back(d);
+    }
+    support::WidgetScreen::Script("key Enter\n");
+    const uint8_t code = CompactCatalog();
+    EXPECT_EQ(code == 0, fits) << round;
+    EXPECT_EQ(Bytes(kIndexFileName), fits ? Join(survivors) : index) << round;
+    EXPECT_EQ(Bytes(kDataFileName), fits ? copied : data) << round;
+    EXPECT_EQ(Names(), kCatalogOnly) << round;
   }
 }
 

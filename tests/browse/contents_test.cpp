@@ -618,7 +618,7 @@ TEST_F(ContentsTest, PrintsFromTheKeyAndTheButton) {
 
 // A printer command that fails shows "Device write fault"; the viewer goes on, and the box's
 // answer does not become the viewer's LastKey.
-TEST_F(ContentsTest, FailingPrinterCommandShowsTheErrorAndTheViewerGoesOn) {
+TEST_F(ContentsTest, FailingPrinterShowsTheError) {
   AddNumbered(15);
   for (const char* target : {"|false", "|/nonexistent/lp", "/nonexistent/dir/prn"}) {
     platform::SetPrinterTarget(target);

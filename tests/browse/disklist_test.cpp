@@ -15,6 +15,7 @@
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/printer.h"
+#include "tests/app/png_reader.h"
 #include "tests/browse/catalog_files.h"
 #include "tests/support/widget_screen.h"
 #include "ui/desktop.h"
@@ -204,12 +205,22 @@ TEST_F(DiskListTest, NumberField) {
       {"007", 7}, {"23", 23}, {"1", 1},  {"   5", 5},
   };
   AddNumbered(23);
+  const std::string list = (dir_.path() / "list.png").string();
+  const std::string box = (dir_.path() / "box.png").string();
   for (const Case& c : cases) {
-    MsgText = "(no box)";
-    Script(std::string("type ") + c.typed + "\nkey Enter\n" + (c.want ? "" : "key Enter\nkey Esc"));
+    // A box shows over the list: the picture after Enter differs from the one before.
+    Script("shot " + list + "\ntype " + c.typed + "\nkey Enter\n" +
+           (c.want ? "" : "shot " + box + "\nkey Enter\nkey Esc"));
     EXPECT_EQ(ChooseDisk(), c.want) << c.typed;
-    EXPECT_EQ(MsgText, c.want ? "Invalid number" : "Invalid number") << c.typed;
     EXPECT_EQ(LastKey, c.want ? 13 : 27) << c.typed;
+    if (c.want != 0) continue;
+    EXPECT_EQ(MsgText, "Invalid number");
+    const Picture before = ReadPicture(list), after = ReadPicture(box);
+    ASSERT_TRUE(before.ok() && after.ok());
+    int changed = 0;
+    for (int y = 200; y < 280; ++y)
+      for (int x = 240; x < 400; ++x) changed += before.At(x, y) != after.At(x, y);
+    EXPECT_GT(changed, 1000) << c.typed;
   }
   // Enter on an empty field does nothing.
   MsgText = "(no box)";

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "tests/browse/catalog_files.h"
 #include "tests/support/widget_screen.h"
 #include "util/globals.h"
+#include "util/text.h"
 
 namespace {
 
@@ -237,6 +241,142 @@ TEST(ContainsUpper, PlainSubstringAfterUpperCasing) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ContainsUpper(c.text, c.pattern), c.want) << c.text << " / " << c.pattern;
+}
+
+}  // namespace
+
+namespace {
+
+// File names compared where they lie, against the plain upper-cased substring test: every
+// place in the field, damaged length bytes, leftovers after the name, bytes from 0x80 on.
+TEST_F(QueryTest, FileNamesMatchAsPlainSubstrings) {
+  struct Case {
+    std::string field;  // length byte and up to 12 characters (then zeros)
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "ijk"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "K"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "abcdefgh.ijk"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "H.I"},
+      {"\x0c"
+       "ABCDEFGH.IJK",
+       "JKL"},
+      {"\x05"
+       "ABCDEFGH.IJK",
+       "EF"},
+      {"\x05"
+       "ABCDE\0\0READ",
+       "READ"},
+      {"\xc8"
+       "ABCDEFGH.IJK",
+       "IJK"},
+      {"\x03"
+       "a\x81\x82",
+       "\x81\x82"},
+      {"\x04"
+       "SSSQ",
+       "SSQ"},
+      {"\x02"
+       "aA",
+       "AA"},
+      {"\x01"
+       "z",
+       "Z"},
+      {"\x01"
+       "{",
+       "["},
+      {"\x03"
+       "x`y",
+       "X@Y"},
+      {"\x00"
+       "READ",
+       "READ"},
+      {"\x0c"
+       "README.TXTTX",
+       "txtt"},
+  };
+  std::vector<testcat::Disk> disks;
+  std::vector<FileRecord> files;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    FileRecord f = testcat::File("");
+    for (size_t b = 0; b < cases[i].field.size() && b < 13; ++b)
+      f.bytes[b] = static_cast<uint8_t>(cases[i].field[b]);
+    files.push_back(f);
+    disks.push_back({"D" + std::to_string(i), "", "", {"X"}});
+  }
+  auto records = testcat::WriteCatalog(disks);
+  {
+    std::ofstream data("Quorvel.dat", std::ios::binary);
+    for (const FileRecord& f : files) testcat::Append(data, f.bytes);
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SearchText = cases[i].text;
+    ASSERT_EQ(QueryDisks(QueryMatches), 0);
+    const std::string name = files[i].name();
+    const bool want = ContainsUpper(name, UpperText(cases[i].text));
+    const std::vector<std::string> found = Labels(DiskList);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "D" + std::to_string(i)), want ? 1 : 0)
+        << "case " << i << ": " << cases[i].text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Crafted catalogs: random runs (reversed, negative, past the end of the data file),
+// deleted bytes, damaged length bytes and files cut inside a record. Every query ends, lists
+// each diskette at most once, counts what it lists and closes both files; every load ends
+// with at most the run's records.
+TEST_F(QueryTest, CraftedCatalogsEnd) {
+  std::mt19937 random(4401);
+  std::string enters;
+  for (int i = 0; i < 20000; ++i) enters += "key Enter\n";
+  support::WidgetScreen::Script(enters);  // answers every error box that comes
+  const std::vector<std::string> texts = {"A", "r", "*", "EA", "\x81", "ZZ", "."};
+  for (int round = 0; round < 300; ++round) {
+    const int records = static_cast<int>(random() % 30);
+    {
+      std::ofstream data("Quorvel.dat", std::ios::binary);
+      for (int i = 0; i < records * 22 + static_cast<int>(random() % 3) * 7; ++i)
+        data.put(static_cast<char>("AERr.*Z\x81\x0c\x05"[random() % 10]));
+      std::ofstream index("Quorvel.idx", std::ios::binary);
+      const int disks = static_cast<int>(random() % 12);
+      for (int d = 0; d < disks; ++d) {
+        DiskRecord r;
+        for (auto& b : r.bytes) b = static_cast<uint8_t>("AEr*\x81\x0c\x03"[random() % 7]);
+        r.setFirst(static_cast<int32_t>(random() % 40) - 5);
+        r.setAfterLast(random() % 9 == 0 ? INT32_MAX : static_cast<int32_t>(random() % 40) - 5);
+        r.setDeleted(static_cast<uint8_t>(random() % 4));
+        testcat::Append(index, r.bytes);
+      }
+      if (random() % 4 == 0) index.write("partial", 7);
+    }
+    SearchText = texts[random() % texts.size()];
+    for (uint8_t mode : {QueryMatches, QueryDeleted, QueryAnyDeleted}) {
+      const uint8_t result = QueryDisks(mode);
+      ASSERT_TRUE(result == 0 || result == 100) << int{result};
+      ASSERT_EQ(DiskListCount, DiskList.Count());
+      ASSERT_FALSE(IndexFile.IsOpen() || DataFile.IsOpen());
+      for (const ListNode* n = DiskList.Head; n; n = n->NextNode) {
+        DiskRecord disk;
+        DiskList.CopyOut(n, disk.bytes);
+        LoadDiskFiles(disk);
+        const int64_t run = int64_t{disk.afterLast()} - disk.first();
+        ASSERT_LE(static_cast<int64_t>(FileList.Count()), std::max<int64_t>(run, 0));
+        ASSERT_FALSE(DataFile.IsOpen());
+      }
+    }
+  }
 }
 
 }  // namespace

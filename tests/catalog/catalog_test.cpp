@@ -135,7 +135,8 @@ TEST(SameDisk, IdentityBySerialOrLabel) {
   EXPECT_EQ(SameDisk(key, record), 0);  // the description after the field does not
 }
 
-TEST_F(CatalogTest, FindDiskOnAMissingIndexAnswersNothingAndShowsNothing) {
+// FindDisk on a missing index answers nothing and shows nothing.
+TEST_F(CatalogTest, FindDiskOnMissingIndex) {
   CurrentDisk.setDescription("kept");
   EXPECT_EQ(FindDisk(Disk({1, 2, 3, 4}, "A"), false), 0);
   EXPECT_EQ(FindDisk(Disk({1, 2, 3, 4}, "A"), true), 0);
@@ -261,7 +262,8 @@ TEST_F(CatalogTest, FindDiskFailures) {
   EXPECT_EQ(MsgText, "(no box)");
 }
 
-TEST_F(CatalogTest, WriteDiskRecordCreatesAppendsAndReplacesExactlyOneRecord) {
+// WriteDiskRecord creates, appends and replaces exactly one record.
+TEST_F(CatalogTest, WriteDiskRecordOneRecord) {
   CurrentDisk = Disk({1, 1, 1, 1}, "ONE", 0, "first");
   WriteDiskRecord(0);
   EXPECT_TRUE(CatalogChanged);
@@ -292,7 +294,8 @@ TEST_F(CatalogTest, WriteDiskRecordCreatesAppendsAndReplacesExactlyOneRecord) {
   EXPECT_EQ(MsgText, "(no box)");
 }
 
-TEST_F(CatalogTest, WriteDiskRecordUsesAnIndexOfAnyCaseAndKeepsTheDataFileOpen) {
+// WriteDiskRecord uses an index of any case and keeps the data file open.
+TEST_F(CatalogTest, WriteDiskRecordAnyCaseIndex) {
   WriteIndex({Disk({1, 1, 1, 1}, "A")}, "QUORVEL.IDX");
   ASSERT_EQ(DataFile.Create(kDataFileName), 0);
   CurrentDisk = Disk({2, 2, 2, 2}, "B");

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct Shipped {
   const char* name;
   int row;  // of HelpTopics
 };
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.name; }
 
 std::vector<std::string> Lines(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -94,7 +96,7 @@ const std::array<std::string, 21>& ArabicHeadings() {
 
 class ShippedHelp : public ::testing::TestWithParam<Shipped> {};
 
-TEST_P(ShippedHelp, TopicsBeginOnTheirLines) {
+TEST_P(ShippedHelp, TopicLines) {
   const auto lines = Lines(fs::path(QUORVEL_DATA_DIR) / GetParam().name);
   const auto& headings = GetParam().row == 1 ? EnglishHeadings() : ArabicHeadings();
   ASSERT_FALSE(lines.empty());
@@ -106,7 +108,7 @@ TEST_P(ShippedHelp, TopicsBeginOnTheirLines) {
   }
 }
 
-TEST_P(ShippedHelp, KeepsTheLimitsAndTheStamp) {
+TEST_P(ShippedHelp, LimitsAndStamp) {
   const fs::path path = fs::path(QUORVEL_DATA_DIR) / GetParam().name;
   const auto lines = Lines(path);
   EXPECT_LE(lines.size(), static_cast<size_t>(kHelpMaxLines));

@@ -78,7 +78,7 @@ class HelpTest : public ::testing::Test {
   fs::path data_;
 };
 
-TEST_F(HelpTest, KeysMoveTheTopLine) {
+TEST_F(HelpTest, Keys) {
   struct Step {
     const char* keys;
     int top;
@@ -107,7 +107,7 @@ TEST_F(HelpTest, KeysMoveTheTopLine) {
   }
 }
 
-TEST_F(HelpTest, FirstLineBeyondTheEndShowsAnEmptyPanelThatUpLeaves) {
+TEST_F(HelpTest, BeyondTheEnd) {
   Pattern(50);
   const auto shots = Run(60, Steps({"", "key Up 9", "key Up"}) + "key Esc\n", 3);
   for (int k = 0; k < 13; ++k) EXPECT_EQ(support::RowColour(shots[0], k), 0) << "row " << k;
@@ -115,7 +115,7 @@ TEST_F(HelpTest, FirstLineBeyondTheEndShowsAnEmptyPanelThatUpLeaves) {
   EXPECT_EQ(support::TopShown(shots[2], 50), 50);
 }
 
-TEST_F(HelpTest, ShortFilesKeepTheTopLineAtOne) {
+TEST_F(HelpTest, ShortFiles) {
   for (int count : {1, 2, 3}) {
     SCOPED_TRACE(count);
     Pattern(count);
@@ -124,21 +124,21 @@ TEST_F(HelpTest, ShortFilesKeepTheTopLineAtOne) {
   }
 }
 
-TEST_F(HelpTest, LinesBeyondTheCapacityAreIgnored) {
+TEST_F(HelpTest, Capacity) {
   Pattern(140);
   const auto shots = Run(125, Steps({"", "key End"}) + "key Esc\n", 2);
   EXPECT_EQ(support::TopShown(shots[0], 130), 125);  // lines 125..130 and nothing after
   EXPECT_EQ(support::TopShown(shots[1], 130), 128);
 }
 
-TEST_F(HelpTest, EmptyFileIsOneEmptyLine) {
+TEST_F(HelpTest, EmptyFile) {
   Write({});
   Run(1, "key End\nkey Esc\n");
   EXPECT_EQ(LastKey, 27);
   EXPECT_EQ(IoStatus, 0);
 }
 
-TEST_F(HelpTest, DamagedFileIsShownSafely) {
+TEST_F(HelpTest, DamagedFile) {
   // Every byte value but Ctrl-Z in a scrambled order (lone CRs and LFs, NULs, codes outside
   // the Arabic set), and very long lines, in both languages. A Ctrl-Z ends the text, as it
   // ends a DOS text file.
@@ -171,7 +171,7 @@ int RightmostInk(const Picture& p, int row) {
   return right;
 }
 
-TEST_F(HelpTest, LongLineIsCutAtFiftyCharacters) {
+TEST_F(HelpTest, LongLineCut) {
   // 60 M's: the small font gives each a 10-pixel cell from x = 65, so 50 of them end before
   // x = 566 and 51 would reach beyond it.
   Write({std::string(60, 'M'), "M", std::string(50, 'M')});
@@ -183,7 +183,7 @@ TEST_F(HelpTest, LongLineIsCutAtFiftyCharacters) {
   EXPECT_EQ(RightmostInk(shots[0], 2), cut);
 }
 
-TEST_F(HelpTest, ArrowButtonsScrollAndTheExitAreaLeaves) {
+TEST_F(HelpTest, MouseScrollsAndLeaves) {
   Pattern(50);
   const auto shots = Run(1,
                          Steps({"click 600 415", "click 600 415", "click 600 70", "click 600 70",
@@ -209,7 +209,7 @@ TEST_F(HelpTest, ExitButtonLeaves) {
   }
 }
 
-TEST_F(HelpTest, StampIsComparedToTheMinute) {
+TEST_F(HelpTest, StampToTheMinute) {
   struct Case {
     int plusSeconds;
     bool english;
@@ -236,7 +236,7 @@ TEST_F(HelpTest, StampIsComparedToTheMinute) {
   }
 }
 
-TEST_F(HelpTest, MissingOrUnreadableFileShowsTheErrorBox) {
+TEST_F(HelpTest, MissingOrUnreadable) {
   for (bool english : {true, false}) {
     Language(english);
     Run(1, "key Enter\n");
@@ -251,7 +251,7 @@ TEST_F(HelpTest, MissingOrUnreadableFileShowsTheErrorBox) {
   EXPECT_EQ(IoStatus, 0);
 }
 
-TEST_F(HelpTest, StartDirectoryFileComesBeforeTheDataDirectory) {
+TEST_F(HelpTest, StartDirectoryFirst) {
   // The data directory's file has the wrong stamp; the start directory's is sound.
   support::WriteHelpFile(data_ / "Qvrl_E.hlp", {"old"}, 3600);
   Pattern(20);

@@ -77,7 +77,7 @@ class HelpMake : public ::testing::Test {
   support::ScratchStartDirectory dir_{"helpmake"};
 };
 
-TEST_F(HelpMake, SoundSourceBecomesAStampedFile) {
+TEST_F(HelpMake, SoundSource) {
   // English keeps braces as they are; in Arabic the phrase in braces is stored the way the
   // right-to-left drawing shows it as written: "F12" as "12F".
   const std::string english = "text 1\r\n", englishTopic = "\xDC text {F12}\r\n";
@@ -92,7 +92,7 @@ TEST_F(HelpMake, SoundSourceBecomesAStampedFile) {
   }
 }
 
-TEST_F(HelpMake, FaultsFailTheBuild) {
+TEST_F(HelpMake, Faults) {
   const std::vector<Fault> faults = {
       {"topic off its line", true, [](auto& s) { s.insert(s.begin() + Announce(s, 5), "x"); }},
       {"line of 51", true, [](auto& s) { s[0] = std::string(51, 'x'); }},

@@ -38,24 +38,24 @@ struct FormCase {
 // Fields start as "WORK" and "7".
 const FormCase kCases[] = {
     {"EnterEnterKeepsBoth", "key Enter\nkey Enter\n", false, "WORK", "7"},
-    {"EscInDescriptionClosesAtOnce", "type xyz\nkey Esc\n", true, "WORK", "7"},
+    {"EscInDescriptionCloses", "type xyz\nkey Esc\n", true, "WORK", "7"},
     {"BlanksAroundAreTrimmed", "key End\ntype   games  \nkey Enter\nkey Enter\n", false,
      "WORK  games", "7"},
-    {"EscInLocationKeepsTheConfirmedDescription",
-     "key Backspace 4\ntype Tools\nkey Tab\ntype 9\nkey Esc\n", true, "Tools", "7"},
-    {"TabCyclesBackToTheDescription",
+    {"EscInLocationKeepsDescription", "key Backspace 4\ntype Tools\nkey Tab\ntype 9\nkey Esc\n",
+     true, "Tools", "7"},
+    {"TabCyclesBack",
      "key Tab\nkey Backspace\ntype 12\nkey Tab\nkey Backspace 4\ntype Old\nkey Down\nkey Enter\n",
      false, "Old", "12"},
-    {"FunctionKeyRestartsTheField", "type A\nkey F1\ntype B\nkey Enter\nkey Enter\n", false,
-     "WORKAB", "7"},
+    {"FunctionKeyRestarts", "type A\nkey F1\ntype B\nkey Enter\nkey Enter\n", false, "WORKAB", "7"},
     // A click ends the description field like Enter, and in the location field it closes the form.
-    {"ClickMovesOnAndThenCloses", "type !\nclick 5 5\ntype 8\nclick 5 5\n", false, "WORK!", "78"},
+    {"ClickMovesOnThenCloses", "type !\nclick 5 5\ntype 8\nclick 5 5\n", false, "WORK!", "78"},
 };
 
 class DescriptorFormCases : public DescriptorFormTest,
                             public ::testing::WithParamInterface<FormCase> {};
 
-TEST_P(DescriptorFormCases, FieldsAndResult) {
+// Fields and result.
+TEST_P(DescriptorFormCases, Fields) {
   const FormCase& c = GetParam();
   // Assigned as strings: GCC 12 at -O3 warns falsely about assigning the literals.
   DescriptionEdit = std::string("WORK");
@@ -70,7 +70,8 @@ TEST_P(DescriptorFormCases, FieldsAndResult) {
 INSTANTIATE_TEST_SUITE_P(Keys, DescriptorFormCases, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DescriptorFormTest, ScreenUnderTheFormComesBackAndArabicModeReturns) {
+// Screen under the form comes back and Arabic mode returns.
+TEST_F(DescriptorFormTest, ScreenAndModeComeBack) {
   SetFillStyle(platform::HatchFill, 4);
   Bar(0, 0, 639, 479);
   std::vector<uint8_t> before;

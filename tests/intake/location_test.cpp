@@ -69,19 +69,20 @@ struct SearchCase {
 };
 
 const SearchCase kSearches[] = {
-    {"CaseIsIgnoredAndTheFirstOfTwoWins", "type A1\nkey Enter\n", 1},
-    {"DeletedAndSupersededAreNeverFound", "type c3\nkey Enter\n", 6},
-    {"ATrailingBlankIsNeverFound", "type B2\nkey Enter\nkey Enter\n", 0},
+    {"CaseIgnoredFirstOfTwoWins", "type A1\nkey Enter\n", 1},
+    {"DeletedAndSupersededSkipped", "type c3\nkey Enter\n", 6},
+    {"TrailingBlankNeverFound", "type B2\nkey Enter\nkey Enter\n", 0},
     {"TypedBlanksAreTrimmed", "type  c3 \nkey Tab\n", 6},
     {"UnknownLocationIsAnnounced", "type Z9\nkey Enter\nkey Enter\n", 0},
-    {"EmptyFieldEndsWithoutAMessage", "key Enter\n", 0},
+    {"EmptyFieldEndsSilently", "key Enter\n", 0},
     {"EscCancels", "type a1\nkey Esc\n", 0},
     {"AClickRestartsTheField", "type a\nclick 5 5\ntype 1\nkey Down\n", 1},
 };
 
 class LocationSearches : public LocationTest, public ::testing::WithParamInterface<SearchCase> {};
 
-TEST_P(LocationSearches, FindsTheFirstLiveRecord) {
+// Finds the first live record.
+TEST_P(LocationSearches, Finds) {
   Script(GetParam().script);
   EXPECT_EQ(FindByLocation(), GetParam().found);
   if (GetParam().found > 0) {

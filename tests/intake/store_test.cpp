@@ -101,20 +101,21 @@ const CompareCase kCompares[] = {
     {"PartOfTheDataFile", {File("DIR", 0, 0x10)}, 1, 2, 1},
     {"EmptyRunAndEmptyList", {}, 3, 3, 1},
     {"EmptyRunButFilesNow", {File("A.TXT", 1)}, 3, 3, 2},
-    {"RunPastTheEndIsAReadError",
+    {"RunPastEndIsReadError",
      {File("A.TXT", 1), File("DIR", 0, 0x10), File("B.TXT", 2), File("C", 0), File("D", 0)},
      0,
      5,
      3 + 100},
-    {"RunStartingPastTheEndIsAReadError", kStored, 9, 12, 3 + 100},
+    {"RunStartPastEndIsReadError", kStored, 9, 12, 3 + 100},
     // A superseded record's run: the new first with the old after-last reads as empty.
     {"AfterLastBelowFirstIsEmpty", {}, 9, 2, 1},
-    {"AfterLastBelowFirstButFilesNow", kStored, 9, 2, 2},
+    {"AfterLastBelowFirstFilesNow", kStored, 9, 2, 2},
 };
 
 class CompareCases : public StoreTest, public ::testing::WithParamInterface<CompareCase> {};
 
-TEST_P(CompareCases, ComparesTheStoredRunRecordByRecord) {
+// Compares the stored run record by record.
+TEST_P(CompareCases, RecordByRecord) {
   Write(kDataFileName, Join(kStored));
   Fill(GetParam().fresh);
   CurrentDisk.setFirst(GetParam().first);

@@ -133,6 +133,45 @@ TEST_F(DosFileTest, ALastRecordCutShortIsNeverReadAndAWriteReplacesIt) {
   EXPECT_EQ(Get("Short.dat"), std::string(8, 'a') + "zzzz");
 }
 
+// Blocks of records straight from the read-ahead: never past maxRecords, the read-ahead or
+// the last whole record, and they see what was written through the same handle.
+TEST_F(DosFileTest, ReadBlockViewsWholeRecords) {
+  constexpr int kRecords = 40000;  // more than one read-ahead of 4-byte records
+  std::string bytes;
+  for (int i = 0; i < kRecords; ++i) bytes.append(4, static_cast<char>(i % 251));
+  Put("Block.dat", bytes + "xy");
+  RecordFile f(4);
+  std::span<const uint8_t> block;
+  EXPECT_EQ(f.ReadBlock(5, block), dos::FileNotOpen);
+  ASSERT_EQ(f.Open("Block.dat", FileAccess::ReadWrite), 0);
+  EXPECT_EQ(f.ReadBlock(0, block), dos::ReadError);
+  ASSERT_EQ(f.ReadBlock(3, block), 0);
+  EXPECT_EQ(block.size(), 12u);
+  EXPECT_EQ(f.Position(), 3);
+
+  int32_t seen = 3;
+  size_t blocks = 0;
+  bool inOrder = true;
+  while (!f.Eof()) {
+    ASSERT_EQ(f.ReadBlock(kRecords, block), 0);
+    ASSERT_EQ(block.size() % 4, 0u);
+    for (size_t at = 0; at < block.size(); at += 4, ++seen)
+      inOrder &= block[at] == static_cast<uint8_t>(seen % 251);
+    ++blocks;
+  }
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(seen, kRecords) << "the cut record at the end is never read";
+  EXPECT_GT(blocks, 1u);
+  EXPECT_EQ(f.ReadBlock(1, block), dos::ReadError);
+
+  ASSERT_EQ(f.Seek(7), 0);
+  ASSERT_EQ(f.Write(Rec(0xEE)), 0);
+  ASSERT_EQ(f.Seek(6), 0);
+  ASSERT_EQ(f.ReadBlock(2, block), 0);
+  EXPECT_EQ(std::vector<uint8_t>(block.begin() + 4, block.end()), Rec(0xEE));
+  EXPECT_EQ(f.Close(), 0);
+}
+
 TEST_F(DosFileTest, NamesMatchWithoutRegardToCaseInTheStartDirectory) {
   Put("QUORVEL.IDX", "abcd");
   fs::create_directories("Docs/Old");

@@ -161,6 +161,24 @@ TEST_F(ImageTest, HelperOutOfTimeIsAnUnreadableDiskette) {
   EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "SLOW");
 }
 
+// A gzip-compressed image is unpacked in the helper's memory: it reads, and it cannot be
+// written.
+TEST_F(ImageTest, GzipImagesAreReadOnly) {
+  const std::string raw = tmp / "raw.img", edsk = tmp / "disk.edsk";
+  fatimg::MakeFat(raw, "-n ZIPPED", 720);
+  fatimg::Run("dsktrans -otype edsk " + Quote(raw) + " " + Quote(edsk) + " >/dev/null && gzip " +
+              Quote(edsk));
+  const std::vector<uint8_t> before = fatimg::ReadBytes(edsk + ".gz");
+  Insert('A', edsk + ".gz");
+  EXPECT_EQ(DiskSize(1), 730112);
+  EXPECT_EQ(Find("A:\\*.*", 8).at(0).name, "ZIPPED");
+  std::array<uint8_t, 512> boot{};
+  ASSERT_EQ(BiosDiskRead(0, boot), kBiosOk);
+  boot[42] ^= 0xFF;
+  EXPECT_EQ(BiosDiskWrite(0, boot), kBiosWriteProtected);
+  EXPECT_EQ(fatimg::ReadBytes(edsk + ".gz"), before);
+}
+
 // An image that cannot be read is not read again for every service, but is as soon as the
 // file changes.
 TEST_F(ImageTest, UnreadableImageIsTriedAgainOnceItChanges) {

@@ -138,7 +138,8 @@ TEST_F(ScreenTest, ArcCoversItsCounterClockwiseSweep) {
   }
 }
 
-TEST_F(ScreenTest, CircleIsSymmetricAndThickCircleAddsTheNeighbourRadii) {
+// Circle is symmetric and thick circle adds the neighbour radii.
+TEST_F(ScreenTest, CircleSymmetricAndThick) {
   constexpr int c = 200;
   for (int r : {0, 1, 2, 3, 4, 5, 7, 10, 16, 23, 40, 61}) {
     s.Reset();

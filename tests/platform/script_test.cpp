@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/clock.h"
 #include "platform/drives.h"
 #include "platform/graph.h"
-#include "platform/screen.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -42,13 +43,20 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
     const char* reason;
   };
   const Case cases[] = {
-      {"frob", "unknown command"},     {"key Nope", "unknown key name"},
-      {"key Enter 0", "count"},        {"click 640 0", "X 0..639"},
-      {"click 1 2 middle", "buttons"}, {"hold 1 2", "hold X Y N"},
-      {"code 0", "code N"},            {"ext 256", "ext N"},
-      {"caps maybe", "caps on|off"},   {"insert C: x.img", "other than C"},
-      {"wait -5", "wait MS"},          {"shot", "shot FILE"},
-      {"type", "type needs text"},     {"type caf\xc3\xa9", "printable ASCII"},
+      {"frob", "unknown command"},
+      {"key Nope", "unknown key name"},
+      {"key Enter 0", "count"},
+      {"click 640 0", "X 0..639"},
+      {"click 1 2 middle", "buttons"},
+      {"hold 1 2", "hold X Y N"},
+      {"code 0", "code N"},
+      {"ext 256", "ext N"},
+      {"caps maybe", "caps on|off"},
+      {"insert C: x.img", "other than C"},
+      {"wait -5", "wait MS"},
+      {"shot", "shot FILE"},
+      {"type", "type needs text"},
+      {"type caf\xc3\xa9", "printable ASCII"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptCommand> out;
@@ -93,7 +101,8 @@ TEST_F(ScriptFeederTest, KeysGoInOneAtATimeWithCapsLockApplied) {
   EXPECT_EQ(feeder.OnPoll(), ScriptFeeder::Status::Ended);
 }
 
-TEST_F(ScriptFeederTest, ExtendedKeyIsConsumedOnlyWhenItsScanCodeIsRead) {
+// Extended key is consumed only when its scan code is read.
+TEST_F(ScriptFeederTest, ExtendedKeyConsumedWithItsScan) {
   ScriptFeeder feeder(Parse("key F1\ntype x\n"));
   feeder.OnPoll();
   EXPECT_EQ(ReadKey(), 0);
@@ -147,7 +156,9 @@ TEST_F(ScriptFeederTest, ImmediateCommandsActWhenTaken) {
 // A shot waits for a poll at which the screen has not changed since the previous poll; a
 // screen that never settles is shot all the same after a while.
 TEST_F(ScriptFeederTest, ShotWaitsForTheScreenToSettle) {
-  const auto dir = std::filesystem::temp_directory_path() / "quorvel-shot-settle";
+  std::random_device random;
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-shot-settle-" + std::to_string(random()));
   std::filesystem::create_directories(dir);
   const std::string shot = (dir / "a.png").string();
   ScriptFeeder feeder(Parse("shot " + shot + "\nkey Esc\n"));
@@ -172,7 +183,8 @@ TEST_F(ScriptFeederTest, ShotWaitsForTheScreenToSettle) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(ScriptFeederTest, InputTheProgramNeverTakesStallsInsteadOfHanging) {
+// Input the program never takes stalls instead of hanging.
+TEST_F(ScriptFeederTest, UntakenInputStalls) {
   ScriptFeeder feeder(Parse("click 1 1\n"));
   ScriptFeeder::Status s = ScriptFeeder::Status::Waiting;
   for (int i = 0; i < 1000000 && s == ScriptFeeder::Status::Waiting; ++i) s = feeder.OnPoll();

@@ -22,7 +22,10 @@ fail() {
 cd "$work"
 for d in a1 a2 b1 b2; do mkfs.fat -C "$d.img" 1440 >/dev/null; done
 printf '0\r\n1\r\n' >Quorvel.INI  # English, so the first start shows no About box
-"$quorvel" --scale 1 --drive A=a1.img --drive A=a2.img --drive B=b1.img --drive B=b2.img \
+# Under the leak checker the window's system libraries (D-Bus, drivers) leak at exit; the
+# program's own memory is checked by the headless tests.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  "$quorvel" --scale 1 --drive A=a1.img --drive A=a2.img --drive B=b1.img --drive B=b2.img \
   >out 2>err &
 pid=$!
 win=$(xdotool search --sync --name '^Quorvel' | head -n 1)

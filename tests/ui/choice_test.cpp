@@ -174,7 +174,8 @@ TEST_F(ChoiceBoxTest, WithoutAMouseTheKeyboardAloneWorks) {
   platform::TheMouseHardware().present = true;
 }
 
-TEST_F(ChoiceBoxTest, EveryBoxSavesUnderItsOwnNamesAndLeavesOtherAreasAlone) {
+// Every box saves under its own names and leaves other areas alone.
+TEST_F(ChoiceBoxTest, EveryBoxSavesUnderItsOwnNames) {
   ASSERT_EQ(SaveArea(0, 0, 40, 40, "Edit-1"), 0);
   Run("key Enter", "First", "~Ok");
   const std::string first = ChoiceAreaPrefix();
@@ -237,7 +238,8 @@ TEST_F(ChoiceBoxTest, OnlyEightLinesAndTheEmptyTitleBar) {
   EXPECT_TRUE(hatchBeside);
 }
 
-TEST_F(ChoiceBoxTest, MessageWindowDrawsWithoutSavingAndGrowsWithItsLines) {
+// Message window draws without saving and grows with its lines.
+TEST_F(ChoiceBoxTest, MessageWindowGrowsWithLines) {
   const size_t used = TheHeap().Used();
   MessageWindow("One,Two,Three", " Wait ");
   EXPECT_EQ(SavedAreaCount(), 0);
@@ -267,7 +269,7 @@ class ArabicChoiceBoxTest : public ChoiceBoxTest {
 
 // Message of 5 characters: W = 240, L = 6. Label 1 is the right button (325..415), label 2
 // the left one (225..315).
-TEST_F(ArabicChoiceBoxTest, LabelOneIsOnTheRightAndKeysGoThroughTheLayout) {
+TEST_F(ArabicChoiceBoxTest, LabelOneOnTheRight) {
   const std::string buttons = ArabicText("~نعم,~لا").str();  // hot letters A1 (k) and 9F (g)
   const Case cases[] = {
       {"key Enter", "", 1, 13},

@@ -163,7 +163,7 @@ TEST_F(LineEditorTest, WithoutAMouseTheKeyboardAloneWorks) {
 
 // The cursor is the thick line through rows y + 16 .. y + 18 under the character at p; t, f,
 // l, i and I in front of or under it pull it 2 pixels left each.
-TEST_F(LineEditorTest, CursorSitsUnderTheCharacterAndNarrowLettersPullItLeft) {
+TEST_F(LineEditorTest, CursorUnderTheCharacter) {
   struct CursorCase {
     const char* initial;
     const char* script;
@@ -208,7 +208,8 @@ class ArabicLineEditorTest : public LineEditorTest {
   std::unique_ptr<support::BlockFontDirectory> font_;
 };
 
-TEST_F(ArabicLineEditorTest, KeysGoThroughTheLayoutAndFourKeysTypeTwoCodes) {
+// Keys go through the layout and four keys type two codes.
+TEST_F(ArabicLineEditorTest, KeysGoThroughTheLayout) {
   const Case cases[] = {
       {"", "type h\nkey Enter", "\x86", 13},
       {"", "type b\nkey Enter", "\x9F\x86", 13},

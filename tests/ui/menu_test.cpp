@@ -295,6 +295,18 @@ TEST_F(MenuTest, PullDownOnItsOwn) {
   EXPECT_EQ(PullDown(0, 0, std::string(49, 'x') + "~pq,~Last"), 0);
 }
 
+// A closed window ends the bar and an open list as Alt+X does, and only once.
+TEST_F(MenuTest, CloseRequestIsAltX) {
+  platform::RequestClose();
+  EXPECT_EQ(Run("key Esc\n", "~File,~Open^~Help,~About", 1).lastKey, 45);
+  EXPECT_EQ(platform::TheKeyBuffer().Size(), 0u);  // the script's key stays untaken
+  Script("key Down\n");
+  platform::RequestClose();
+  EXPECT_EQ(PullDown(100, 100, "~One,Two"), 1);
+  EXPECT_EQ(LastKey, 45);
+  EXPECT_FALSE(platform::TakeCloseRequest());
+}
+
 TEST_F(MenuTest, ListNearTheRightEdgeIsMovedLeft) {
   // "~Alpha" is 6 characters: a list at x moves to 555 when x + 60 passes 615.
   struct Case {

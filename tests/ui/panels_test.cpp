@@ -64,7 +64,8 @@ class PanelsTest : public ::testing::Test {
 
 // --- saved areas ---------------------------------------------------------------------------
 
-TEST_F(PanelsTest, SavedAreaGoesBackWhereverItIsRestoredAndCountsAgainstTheHeap) {
+// Saved area goes back wherever it is restored and counts against the heap.
+TEST_F(PanelsTest, SavedAreaRestoresAnywhere) {
   Fill(10, 10, 29, 19, 3);
   PutPixel(10, 10, 12);
   PutPixel(29, 19, 9);
@@ -178,7 +179,8 @@ TEST_F(PanelsTest, SaveRefusesWhatCannotBeHeldAndKeepsNoEntry) {
   }
 }
 
-TEST_F(PanelsTest, TenAreasAtMostButAFullTableStillReplacesANameItHolds) {
+// Ten areas at most but a full table still replaces a name it holds.
+TEST_F(PanelsTest, TenAreasAtMost) {
   for (int i = 0; i < kSavedAreaSlots; ++i) {
     ASSERT_EQ(SaveArea(0, 0, 9, 9, "Area" + std::to_string(i)), 0) << i;
   }
@@ -199,7 +201,8 @@ struct ButtonCase {
 
 class DrawButtonTest : public PanelsTest, public ::testing::WithParamInterface<ButtonCase> {};
 
-TEST_P(DrawButtonTest, BevelIsDepthPlusOnePixelsLitTopLeftAndShadedBottomRight) {
+// Bevel is depth plus one pixels lit top left and shaded bottom right.
+TEST_P(DrawButtonTest, Bevel) {
   const auto [depth, pressed] = GetParam();
   const int d = depth;
   const int x1 = 100, y1 = 100, x2 = 160, y2 = 130, mx = 130, my = 115;
@@ -239,7 +242,11 @@ TEST_P(DrawButtonTest, BevelIsDepthPlusOnePixelsLitTopLeftAndShadedBottomRight) 
 
 INSTANTIATE_TEST_SUITE_P(Bevels, DrawButtonTest,
                          ::testing::Values(ButtonCase{0, false}, ButtonCase{0, true},
-                                           ButtonCase{3, false}, ButtonCase{3, true}));
+                                           ButtonCase{3, false}, ButtonCase{3, true}),
+                         [](const auto& p) {
+                           return "Depth" + std::to_string(p.param.depth) +
+                                  (p.param.pressed ? "Pressed" : "Raised");
+                         });
 
 TEST_F(PanelsTest, RaisedButtonIsFilledWithTheFaceColour) {
   Fill(0, 0, 639, 479, 2);

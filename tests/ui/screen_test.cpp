@@ -70,7 +70,8 @@ TEST(MouseTest, WithoutAMouseNothingIsPresentAndShowHideDoNoHarm) {
   EXPECT_TRUE(MousePresent);
 }
 
-TEST(MouseTest, CursorCounterNeedsAShowForEveryHideAndNeverCountsAboveVisible) {
+// Cursor counter needs a show for every hide and never counts above visible.
+TEST(MouseTest, CursorCounter) {
   platform::TheMouseHardware().present = true;
   MouseStartUp();  // reset: hidden
   EXPECT_FALSE(platform::MouseCursorVisible());
