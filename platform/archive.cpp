@@ -46,7 +46,7 @@ ArchiveKind ArchiveKindOfName(const std::string& path) {
     if (EndsWith(name, tail)) return ArchiveKind::Archive;
   for (std::string_view tail : {".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".tar.lz"})
     if (EndsWith(name, tail)) return ArchiveKind::Archive;
-  for (std::string_view tail : {".gz", ".xz", ".bz2"})
+  for (std::string_view tail : {".gz", ".xz", ".bz2", ".zst"})
     if (EndsWith(name, tail)) return ArchiveKind::Compressed;
   return ArchiveKind::None;
 }
@@ -55,7 +55,16 @@ std::string ReadArchive(const std::string& path, ArchiveKind kind,
                         const std::function<void(ArchiveMember&&)>& take) {
   std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
   if (!a) return "out of memory";
-  archive_read_support_filter_all(a.get());
+  // Only the decompressors built into the library: the others would run an outside program
+  // chosen by the bytes of the file.
+  archive_read_support_filter_gzip(a.get());
+  archive_read_support_filter_bzip2(a.get());
+  archive_read_support_filter_xz(a.get());
+  archive_read_support_filter_lzma(a.get());
+  archive_read_support_filter_lzip(a.get());
+  archive_read_support_filter_zstd(a.get());
+  archive_read_support_filter_lz4(a.get());
+  archive_read_support_filter_compress(a.get());
   if (kind == ArchiveKind::Compressed) {
     archive_read_support_format_raw(a.get());
   } else {

@@ -1,5 +1,5 @@
 // Diskette images kept inside archives (.zip, .7z, .tar and its compressed forms) or
-// compressed on their own (.gz, .xz, .bz2), read with libarchive straight into memory: no
+// compressed on their own (.gz, .xz, .bz2, .zst), read with libarchive straight into memory: no
 // member is unpacked to the disk, and an archive is never written.
 #pragma once
 

@@ -154,12 +154,14 @@ void ReadFaultEnvironment(FaultState& st) {
 }
 
 FaultState& Faults() {
-  static FaultState state = [] {
-    FaultState st;
-    ReadFaultEnvironment(st);
+  // Never destroyed: files still open when the program exits (the catalog's global handles)
+  // are closed by their destructors after every other static is gone, and count that too.
+  static FaultState* state = [] {
+    auto* st = new FaultState;
+    ReadFaultEnvironment(*st);
     return st;
   }();
-  return state;
+  return *state;
 }
 
 size_t KindIndex(FileFault kind) { return static_cast<size_t>(kind); }
