@@ -276,29 +276,31 @@ int HelperLoad(std::string path, std::span<const uint8_t> head, int out) {
   o.U8(kLoaded);
   o.U8(bootStatus);
   o.Bytes(boot.data(), boot.size());
-  const std::optional<Bpb> bpb = bootStatus == kBiosOk ? ParseBpb(boot) : std::nullopt;
-  if (!bpb) {
+  // Taken out of the optional at once: GCC 12 at -Os warns falsely about its fields.
+  const std::optional<Bpb> parsed = bootStatus == kBiosOk ? ParseBpb(boot) : std::nullopt;
+  const Bpb bpb = parsed.value_or(Bpb{});
+  if (!parsed) {
     o.U16(0);
     o.U32(0);
     o.Flush();
     return o.ok ? 0 : 1;
   }
   DSK_GEOMETRY geom = probe;
-  geom.dg_secsize = bpb->bytesPerSector;
-  if (bpb->sectorsPerTrack != 0 && bpb->heads != 0) {
-    geom.dg_sectors = bpb->sectorsPerTrack;
-    geom.dg_heads = bpb->heads;
+  geom.dg_secsize = bpb.bytesPerSector;
+  if (bpb.sectorsPerTrack != 0 && bpb.heads != 0) {
+    geom.dg_sectors = bpb.sectorsPerTrack;
+    geom.dg_heads = bpb.heads;
   }
   const uint64_t perCylinder = uint64_t{geom.dg_sectors} * geom.dg_heads;
   geom.dg_cylinders = static_cast<dsk_pcyl_t>(
-      std::min<uint64_t>((bpb->totalSectors + perCylinder - 1) / perCylinder, 0xFFFF));
+      std::min<uint64_t>((bpb.totalSectors + perCylinder - 1) / perCylinder, 0xFFFF));
   const uint64_t count = std::min<uint64_t>(
-      {bpb->totalSectors, kMaxImageBytes / bpb->bytesPerSector, perCylinder * geom.dg_cylinders});
-  o.U16(bpb->bytesPerSector);
+      {bpb.totalSectors, kMaxImageBytes / bpb.bytesPerSector, perCylinder * geom.dg_cylinders});
+  o.U16(bpb.bytesPerSector);
   o.U32(static_cast<uint32_t>(count));
-  std::vector<uint8_t> status(count), data(bpb->bytesPerSector);
+  std::vector<uint8_t> status(count), data(bpb.bytesPerSector);
   std::vector<uint8_t> sectors;
-  sectors.reserve(count * bpb->bytesPerSector);
+  sectors.reserve(count * bpb.bytesPerSector);
   for (uint64_t lba = 0; lba < count; ++lba) {
     std::fill(data.begin(), data.end(), 0);
     status[lba] = BiosStatusOf(
