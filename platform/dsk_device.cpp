@@ -469,6 +469,8 @@ class DskDevice : public SectorDevice {
 
   // Takes the helper's answer; a DOS error code.
   uint16_t Load(const std::vector<uint8_t>& r) {
+    if (r.size() < kTag.size() + 1 || !std::equal(kTag.begin(), kTag.end(), r.begin()))
+      return kDosNotReady;
     if (r.size() == 7 && r[4] == kOpenFailed) {
       const uint16_t e = U16At(r, 5);
       return e == kDosNotReady ? kDosNotReady : kDosUnknownMedia;
@@ -535,6 +537,13 @@ class DskDevice : public SectorDevice {
 };
 
 }  // namespace
+
+std::unique_ptr<SectorDevice> DskDeviceOfReply(std::span<const uint8_t> reply, uint16_t& error) {
+  auto device = std::make_unique<DskDevice>(Fd(), std::vector<uint8_t>(), false, 0);
+  error = device->Load(std::vector<uint8_t>(reply.begin(), reply.end()));
+  if (error != kDosOk) return nullptr;
+  return device;
+}
 
 void SetDskHelperLimits(const DskHelperLimits& limits) { Limits() = limits; }
 const DskHelperLimits& GetDskHelperLimits() { return Limits(); }
