@@ -401,15 +401,18 @@ void ShowDiskContents(uint8_t mode) {
   if (!FileList.Cursor) FileList.Cursor = FileList.Head;
   OpenScreen(mode);
 
-  // The top row the page was drawn for; none forces a redraw.
-  std::optional<const ListNode*> lastDrawn;
+  // The top row the page was drawn for; drawn false forces a redraw. (Not an optional:
+  // GCC 12 at -Os warns falsely that it may be used uninitialized.)
+  const ListNode* lastDrawn = nullptr;
+  bool drawn = false;
   for (;;) {
     MouseShow();
-    if (!lastDrawn || *lastDrawn != FileList.Cursor) {
+    if (!drawn || lastDrawn != FileList.Cursor) {
       SetColor(0);
       DrawRows(mode);
       DrawControls(mode);
       lastDrawn = FileList.Cursor;
+      drawn = true;
     }
 
     if (MousePresent) {
@@ -423,7 +426,7 @@ void ShowDiskContents(uint8_t mode) {
             const auto [left, right] = kColumnButtons[static_cast<size_t>(key)];
             DrawButton(left, 153, right, 177, 1, true);
             SortFileList(static_cast<uint8_t>(key));
-            lastDrawn.reset();
+            drawn = false;
           }
         } else if (x > 470 && x < 560 && y > 435 && y < 470) {
           MouseHide();
@@ -481,7 +484,7 @@ void ShowDiskContents(uint8_t mode) {
         default:
           if (code >= kF2 && code <= kF5) {
             SortFileList(static_cast<uint8_t>(code - kF2));
-            lastDrawn.reset();
+            drawn = false;
           } else {
             code = 0;
           }

@@ -276,29 +276,31 @@ int HelperLoad(std::string path, std::span<const uint8_t> head, int out) {
   o.U8(kLoaded);
   o.U8(bootStatus);
   o.Bytes(boot.data(), boot.size());
-  const std::optional<Bpb> bpb = bootStatus == kBiosOk ? ParseBpb(boot) : std::nullopt;
-  if (!bpb) {
+  // Taken out of the optional at once: GCC 12 at -Os warns falsely about its fields.
+  const std::optional<Bpb> parsed = bootStatus == kBiosOk ? ParseBpb(boot) : std::nullopt;
+  const Bpb bpb = parsed.value_or(Bpb{});
+  if (!parsed) {
     o.U16(0);
     o.U32(0);
     o.Flush();
     return o.ok ? 0 : 1;
   }
   DSK_GEOMETRY geom = probe;
-  geom.dg_secsize = bpb->bytesPerSector;
-  if (bpb->sectorsPerTrack != 0 && bpb->heads != 0) {
-    geom.dg_sectors = bpb->sectorsPerTrack;
-    geom.dg_heads = bpb->heads;
+  geom.dg_secsize = bpb.bytesPerSector;
+  if (bpb.sectorsPerTrack != 0 && bpb.heads != 0) {
+    geom.dg_sectors = bpb.sectorsPerTrack;
+    geom.dg_heads = bpb.heads;
   }
   const uint64_t perCylinder = uint64_t{geom.dg_sectors} * geom.dg_heads;
   geom.dg_cylinders = static_cast<dsk_pcyl_t>(
-      std::min<uint64_t>((bpb->totalSectors + perCylinder - 1) / perCylinder, 0xFFFF));
+      std::min<uint64_t>((bpb.totalSectors + perCylinder - 1) / perCylinder, 0xFFFF));
   const uint64_t count = std::min<uint64_t>(
-      {bpb->totalSectors, kMaxImageBytes / bpb->bytesPerSector, perCylinder * geom.dg_cylinders});
-  o.U16(bpb->bytesPerSector);
+      {bpb.totalSectors, kMaxImageBytes / bpb.bytesPerSector, perCylinder * geom.dg_cylinders});
+  o.U16(bpb.bytesPerSector);
   o.U32(static_cast<uint32_t>(count));
-  std::vector<uint8_t> status(count), data(bpb->bytesPerSector);
+  std::vector<uint8_t> status(count), data(bpb.bytesPerSector);
   std::vector<uint8_t> sectors;
-  sectors.reserve(count * bpb->bytesPerSector);
+  sectors.reserve(count * bpb.bytesPerSector);
   for (uint64_t lba = 0; lba < count; ++lba) {
     std::fill(data.begin(), data.end(), 0);
     status[lba] = BiosStatusOf(
@@ -467,6 +469,8 @@ class DskDevice : public SectorDevice {
 
   // Takes the helper's answer; a DOS error code.
   uint16_t Load(const std::vector<uint8_t>& r) {
+    if (r.size() < kTag.size() + 1 || !std::equal(kTag.begin(), kTag.end(), r.begin()))
+      return kDosNotReady;
     if (r.size() == 7 && r[4] == kOpenFailed) {
       const uint16_t e = U16At(r, 5);
       return e == kDosNotReady ? kDosNotReady : kDosUnknownMedia;
@@ -533,6 +537,13 @@ class DskDevice : public SectorDevice {
 };
 
 }  // namespace
+
+std::unique_ptr<SectorDevice> DskDeviceOfReply(std::span<const uint8_t> reply, uint16_t& error) {
+  auto device = std::make_unique<DskDevice>(Fd(), std::vector<uint8_t>(), false, 0);
+  error = device->Load(std::vector<uint8_t>(reply.begin(), reply.end()));
+  if (error != kDosOk) return nullptr;
+  return device;
+}
 
 void SetDskHelperLimits(const DskHelperLimits& limits) { Limits() = limits; }
 const DskHelperLimits& GetDskHelperLimits() { return Limits(); }

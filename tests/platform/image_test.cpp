@@ -198,6 +198,68 @@ INSTANTIATE_TEST_SUITE_P(Tool, CompressedTest, ::testing::Values("gzip", "bzip2"
                            return std::string(p.param);
                          });
 
+// What a helper answers is checked before it is used: a cut, padded or inconsistent answer
+// is a drive that is not ready.
+TEST(DskHelperReply, MalformedAnswersAreRefused) {
+  // Tag, "loaded", boot status, boot sector, sector size, count, statuses, sectors.
+  auto loaded = [](uint16_t size, uint32_t count, size_t dataBytes, bool statuses = true) {
+    std::vector<uint8_t> r{'Q', 'V', 'D', 'K', 1, 0};
+    r.resize(r.size() + 512, 0xB0);
+    r.push_back(static_cast<uint8_t>(size));
+    r.push_back(static_cast<uint8_t>(size >> 8));
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(count >> (8 * i)));
+    if (statuses) r.resize(r.size() + count, 0);  // every sector read
+    r.resize(r.size() + dataBytes, 0xDA);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> reply;
+    uint16_t error;
+  };
+  std::vector<uint8_t> badTag = loaded(512, 2, 1024);
+  badTag[0] = 'X';
+  std::vector<uint8_t> cut = loaded(512, 2, 1024);
+  cut.pop_back();
+  std::vector<uint8_t> padded = loaded(512, 2, 1024);
+  padded.push_back(0);
+  const Case cases[] = {
+      {"two sectors", loaded(512, 2, 1024), kDosOk},
+      {"boot sector only", loaded(0, 0, 0), kDosOk},
+      {"empty", {}, kDosNotReady},
+      {"tag only", {'Q', 'V', 'D', 'K'}, kDosNotReady},
+      {"wrong tag", badTag, kDosNotReady},
+      {"cut short", cut, kDosNotReady},
+      {"padded", padded, kDosNotReady},
+      {"no sector size", loaded(0, 2, 0), kDosNotReady},
+      {"sector size 8192", loaded(8192, 1, 8192), kDosNotReady},
+      {"count beyond any diskette", loaded(512, 0x7FFFFFFF, 0, false), kDosNotReady},
+      {"cannot open", {'Q', 'V', 'D', 'K', 2, 26, 0}, kDosUnknownMedia},
+      {"unknown answer", {'Q', 'V', 'D', 'K', 9, 0, 0}, kDosNotReady},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t error = 0xFFFF;
+    const auto device = DskDeviceOfReply(c.reply, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(device != nullptr, c.error == kDosOk);
+  }
+  uint16_t error = 0;
+  const auto device = DskDeviceOfReply(loaded(512, 2, 1024), error);
+  ASSERT_NE(device, nullptr);
+  std::array<uint8_t, 512> boot{};
+  EXPECT_EQ(device->ReadBootSector(boot), kBiosOk);
+  EXPECT_EQ(boot[0], 0xB0);
+  EXPECT_EQ(device->WriteBootSector(boot), kBiosWriteProtected);
+  std::vector<uint8_t> sector(512);
+  device->UseGeometry(SectorGeometry{1024, 0, 0, 0});  // not the size it was read with
+  EXPECT_NE(device->ReadSector(0, sector), kBiosOk);
+  device->UseGeometry(SectorGeometry{512, 0, 0, 2});
+  EXPECT_EQ(device->ReadSector(1, sector), kBiosOk);
+  EXPECT_EQ(sector[511], 0xDA);
+  EXPECT_EQ(device->ReadSector(2, sector), kBiosSectorNotFound);
+}
+
 // An image that cannot be read is not read again for every service, but is as soon as the
 // file changes.
 TEST_F(ImageTest, UnreadableImageIsTriedAgainOnceItChanges) {
