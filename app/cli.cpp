@@ -40,7 +40,7 @@ struct Verb {
 const std::vector<OptionSpec> kCommon = {
     {"catalog", "DIR", "the catalog directory (default: the current directory)"},
     {"heap", "BYTES", "memory for the lists (default 64M; suffixes K and M)"},
-    {"clock", "YYYY-MM-DDTHH:MM:SS", "the date and time to record (default: now)"},
+    {"clock", "YYYY-MM-DDTHH:MM:SS", "the date and time taken as now (default: the clock)"},
     {"help", "", "this text"},
 };
 
@@ -100,7 +100,10 @@ const Verb* FindVerb(std::string_view name) {
 std::string VerbUsage(const Verb& v) {
   std::string text = "Usage: quorvel " + std::string(v.name) + " [OPTIONS]";
   if (!v.arguments.empty()) text += " " + std::string(v.arguments);
-  text += "\n" + std::string(v.summary) + ".\n\nOptions:\n";
+  std::string summary(v.summary);
+  if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
+    summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+  text += "\n" + summary + ".\n\nOptions:\n";
   auto add = [&](const OptionSpec& o) {
     std::string head = "  --" + std::string(o.name);
     if (o.takesValue()) head += " " + std::string(o.value);
