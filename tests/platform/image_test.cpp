@@ -2,7 +2,6 @@
 // own reader and checked against mtools, how an image finds its reader, special files and
 // crafted images given as diskettes, and the libdsk helper's limits.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,7 +128,7 @@ TEST(ClassifyImage, FindsTheReaderOfAFile) {
 // denied") and never opened for reading, so nothing waits for a writer.
 TEST_F(ImageTest, SpecialFilesAreRefusedWithoutWaiting) {
   const std::string fifo = tmp / "fifo.img";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fatimg::Run("mkfifo " + fatimg::Quote(fifo));
   for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     Insert('A', path);
