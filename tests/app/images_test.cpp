@@ -52,7 +52,7 @@ TEST_F(ImagesTest, CrashingImagesAreUnreadableDrives) {
   std::string script;
   for (const char* name :
        {"copyqm.cqm", "cpm-disk.dsk", "cpcemu.dsk", "edsk-shifted.dsk", "raw513.dsk", "ydsk.dsk",
-        "teledisk-overflow.td", "teledisk-signal.td"}) {
+        "teledisk-overflow.td", "teledisk-signal.td", "edsk-bigsector.dsk"}) {
     std::filesystem::copy_file(corpus / name, dir_ / name);
     script += "insert A " + std::string(name) + "\n" + kAddAndReady + kErrorClosed;
   }
