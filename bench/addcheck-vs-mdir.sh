@@ -2,7 +2,7 @@
 # Add/Check against mtools, process to process: a scripted Add/Check of a new diskette (a
 # full 1.44 MB floppy image, then a 32 MB FAT16 image with 5,000 files), each in a fresh
 # catalog directory, timed against `mdir -/ -a -i IMAGE ::` and `cat IMAGE` on the same
-# images in the same run. Prints milliseconds a run and the ratios.
+# images in the same run. Prints the milliseconds of the fastest run of each and the ratios.
 #   bench/addcheck-vs-mdir.sh [build/quorvel] [runs]
 set -euo pipefail
 bin=$(realpath "${1:-build/quorvel}")
@@ -38,13 +38,17 @@ printf 'type fa\nkey Enter\ntype o\nkey Esc\nkey Enter\nkey Enter\ntype n\nkey A
 printf '0\r\n1\r\n' >"$work/Quorvel.INI"
 
 now() { date +%s%N; }
-# Milliseconds a run of the command, over $runs runs.
+# Milliseconds of the fastest of $runs runs of the command (the least disturbed by the rest of
+# the machine).
 timed() {
-  local t0 t1
-  t0=$(now)
-  for ((r = 0; r < runs; r++)); do "$@"; done
-  t1=$(now)
-  awk -v ns=$((t1 - t0)) -v n="$runs" 'BEGIN { printf "%.2f", ns / n / 1e6 }'
+  local t0 t1 best=
+  for ((r = 0; r < runs; r++)); do
+    t0=$(now)
+    "$@"
+    t1=$(now)
+    if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.2f", ns / 1e6 }'
 }
 addcheck() {  # image
   local cat="$work/catalog"

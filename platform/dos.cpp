@@ -31,6 +31,9 @@ struct Fingerprint {
   off_t size = 0;
   int64_t sec = 0;
   long nsec = 0;
+  // The change time too: a file made readable (chmod) is tried again.
+  int64_t changeSec = 0;
+  long changeNsec = 0;
   bool device = false;
   friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
 };
@@ -38,8 +41,9 @@ struct Fingerprint {
 std::optional<Fingerprint> FingerprintOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return Fingerprint{st.st_dev,         st.st_ino,          st.st_size,
-                     st.st_mtim.tv_sec, st.st_mtim.tv_nsec, S_ISBLK(st.st_mode)};
+  return Fingerprint{st.st_dev,          st.st_ino,          st.st_size,
+                     st.st_mtim.tv_sec,  st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                     st.st_ctim.tv_nsec, S_ISBLK(st.st_mode)};
 }
 
 struct Drive {

@@ -1,7 +1,6 @@
 // Diskette images a user may meet on a bad day, through Add/Check in the real program:
 // images that crashed the image library, a FIFO given as an image, a FAT volume with 1024-byte
 // sectors, and a host directory holding files of 3 GiB and more.
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -53,12 +52,12 @@ TEST_F(ImagesTest, CrashingImagesAreUnreadableDrives) {
   std::string script;
   for (const char* name :
        {"copyqm.cqm", "cpm-disk.dsk", "cpcemu.dsk", "edsk-shifted.dsk", "raw513.dsk", "ydsk.dsk",
-        "teledisk-overflow.td", "teledisk-signal.td"}) {
+        "teledisk-overflow.td", "teledisk-signal.td", "edsk-bigsector.dsk"}) {
     std::filesystem::copy_file(corpus / name, dir_ / name);
     script += "insert A " + std::string(name) + "\n" + kAddAndReady + kErrorClosed;
   }
   const std::string fifo = (dir_ / "pipe.img").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fatimg::Run("mkfifo " + fatimg::Quote(fifo));
   script += "insert A pipe.img\n" + std::string(kAddAndReady) + kErrorClosed;
   script += "insert A good.img\n" + std::string(kAddAndReady) + kNewDiskAccepted + "key Alt+X\n";
   const Outcome r = Script(script);
@@ -68,7 +67,7 @@ TEST_F(ImagesTest, CrashingImagesAreUnreadableDrives) {
 
 // A FIFO given on the command line does not hang the program.
 TEST_F(ImagesTest, FifoOnTheCommandLineIsAnUnreadableDrive) {
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.img").c_str(), 0600), 0);
+  fatimg::Run("mkfifo " + fatimg::Quote((dir_ / "pipe.img").string()));
   const Outcome r =
       Script(std::string(kAddAndReady) + kErrorClosed + "key Alt+X\n", "--drive A=pipe.img");
   ASSERT_EQ(r.code, 0) << r.err;

@@ -2,7 +2,6 @@
 // own reader and checked against mtools, how an image finds its reader, special files and
 // crafted images given as diskettes, and the libdsk helper's limits.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,7 +128,7 @@ TEST(ClassifyImage, FindsTheReaderOfAFile) {
 // denied") and never opened for reading, so nothing waits for a writer.
 TEST_F(ImageTest, SpecialFilesAreRefusedWithoutWaiting) {
   const std::string fifo = tmp / "fifo.img";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fatimg::Run("mkfifo " + fatimg::Quote(fifo));
   for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     Insert('A', path);
@@ -203,13 +202,15 @@ INSTANTIATE_TEST_SUITE_P(Tool, CompressedTest, ::testing::Values("gzip", "bzip2"
 TEST(DskHelperReply, MalformedAnswersAreRefused) {
   // Tag, "loaded", boot status, boot sector, sector size, count, statuses, sectors.
   auto loaded = [](uint16_t size, uint32_t count, size_t dataBytes, bool statuses = true) {
-    std::vector<uint8_t> r{'Q', 'V', 'D', 'K', 1, 0};
-    r.resize(r.size() + 512, 0xB0);
-    r.push_back(static_cast<uint8_t>(size));
-    r.push_back(static_cast<uint8_t>(size >> 8));
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(count >> (8 * i)));
-    if (statuses) r.resize(r.size() + count, 0);  // every sector read
-    r.resize(r.size() + dataBytes, 0xDA);
+    const size_t header = 6 + 512 + 6, sectors = statuses ? count : 0;
+    std::vector<uint8_t> r(header + sectors + dataBytes, 0xDA);
+    const uint8_t tag[] = {'Q', 'V', 'D', 'K', 1, 0};
+    std::copy(std::begin(tag), std::end(tag), r.begin());
+    std::fill_n(r.begin() + 6, 512, 0xB0);
+    r[518] = static_cast<uint8_t>(size);
+    r[519] = static_cast<uint8_t>(size >> 8);
+    for (size_t i = 0; i < 4; ++i) r[520 + i] = static_cast<uint8_t>(count >> (8 * i));
+    std::fill_n(r.begin() + static_cast<std::ptrdiff_t>(header), sectors, 0);  // all read
     return r;
   };
   struct Case {
