@@ -99,14 +99,14 @@ const Verb* FindVerb(std::string_view name) {
 
 std::string VerbUsage(const Verb& v) {
   std::string text = "Usage: quorvel " + std::string(v.name) + " [OPTIONS]";
-  if (!v.arguments.empty()) text += " " + std::string(v.arguments);
+  if (!v.arguments.empty()) text.append(" ").append(v.arguments);
   std::string summary(v.summary);
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
     summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
   text += "\n" + summary + ".\n\nOptions:\n";
   auto add = [&](const OptionSpec& o) {
     std::string head = "  --" + std::string(o.name);
-    if (o.takesValue()) head += " " + std::string(o.value);
+    if (o.takesValue()) head.append(" ").append(o.value);
     head.resize(std::max<size_t>(head.size() + 2, 24), ' ');
     text += head + std::string(o.help) + "\n";
   };
@@ -121,7 +121,7 @@ std::string VerbsText() {
       "Works on the catalog in the current directory, or in --catalog DIR.\n\nVerbs:\n";
   for (const Verb& v : Verbs()) {
     std::string head = "  " + std::string(v.name);
-    if (!v.arguments.empty()) head += " " + std::string(v.arguments);
+    if (!v.arguments.empty()) head.append(" ").append(v.arguments);
     head.resize(std::max<size_t>(head.size() + 1, 20), ' ');
     text += head + std::string(v.summary) + "\n";
   }

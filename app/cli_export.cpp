@@ -27,9 +27,10 @@ void DiskCsv(std::string& out, const DiskRecord& d, int32_t number, int32_t file
   AppendCsvField(out, d.description());
   out += ',';
   AppendCsvField(out, d.location());
-  out += "," + std::to_string(d.size()) + "," + std::to_string(d.free()) + ",";
+  out.append(",").append(std::to_string(d.size())).append(",");
+  out.append(std::to_string(d.free())).append(",");
   if (d.lastCheck() != 0) out += IsoDateTime(d.lastCheck());
-  out += "," + std::to_string(files) + "\r\n";
+  out.append(",").append(std::to_string(files)).append("\r\n");
 }
 
 // The columns of a file row that come from its diskette, written once for all its files.

@@ -192,8 +192,11 @@ int RunShow(const Args& args) {
                                   : "Disk label  : " + TerminalText(disk.label()));
     out.Line("Location    : " + TerminalText(disk.location()));
     out.Line("Description : " + TerminalText(disk.description()));
-    if (disk.lastCheck() != 0)
-      out.Line("Last Check  : " + IsoDateTime(disk.lastCheck()).replace(10, 1, " "));
+    if (disk.lastCheck() != 0) {
+      std::string when = IsoDateTime(disk.lastCheck());
+      if (when.size() > 10) when[10] = ' ';
+      out.Line("Last Check  : " + when);
+    }
     out.Line("Size : " + RightAligned(Grouped(disk.size()), 15) + " Bytes");
     out.Line("Free : " + RightAligned(Grouped(disk.free()), 15) + " Bytes");
     out.Line("");

@@ -195,18 +195,19 @@ std::string SerialText(const DiskRecord& disk) {
 void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view head) {
   out += '{';
   out += head;
-  out += ",\"serial\":\"" + SerialText(disk) + "\",\"label\":";
+  out.append(",\"serial\":\"").append(SerialText(disk)).append("\",\"label\":");
   AppendJsonString(out, disk.label());
   out += ",\"description\":";
   AppendJsonString(out, disk.description());
   out += ",\"location\":";
   AppendJsonString(out, disk.location());
-  out += ",\"size\":" + std::to_string(disk.size()) + ",\"free\":" + std::to_string(disk.free());
+  out.append(",\"size\":").append(std::to_string(disk.size()));
+  out.append(",\"free\":").append(std::to_string(disk.free()));
   out += ",\"last_check\":";
   if (disk.lastCheck() == 0)
     out += "null";
   else
-    out += "\"" + IsoDateTime(disk.lastCheck()) + "\"";
+    out.append("\"").append(IsoDateTime(disk.lastCheck())).append("\"");
 }
 
 void AppendFileJson(std::string& out, const FileRecord& file) {

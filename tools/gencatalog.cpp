@@ -193,8 +193,8 @@ class Generator {
       label = Upper(r.Pick(kTopics)).substr(0, 7) + std::to_string(r.Below(1000));
     d.setLabel(label.substr(0, DiskRecord::kLabelCap));
     std::string description = std::string(r.Pick(kTopics));
-    if (r.PerMille(500)) description += " " + std::string(r.Pick(kTopics));
-    if (r.PerMille(500)) description += " " + std::to_string(r.Between(1985, 2000));
+    if (r.PerMille(500)) description.append(" ").append(r.Pick(kTopics));
+    if (r.PerMille(500)) description.append(" ").append(std::to_string(r.Between(1985, 2000)));
     d.setDescription(description.substr(0, DiskRecord::kDescriptionCap));
     std::string location;
     if (r.PerMille(800))
