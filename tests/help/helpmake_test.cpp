@@ -101,7 +101,12 @@ TEST_F(HelpMake, Faults) {
       {"missing topic", true, [](auto& s) { s.erase(s.begin() + Announce(s, 20)); }},
       {"topic twice", true, [](auto& s) { s.insert(s.begin() + Announce(s, 3), "@topic 3"); }},
       {"topic no heading", true, [](auto& s) { s[Announce(s, 7) + 1] = "plain"; }},
-      {"unknown directive", true, [](auto& s) { s.insert(s.begin(), "@include x"); }},
+      {"unknown directive", true,
+       [](auto& s) {
+         std::vector<std::string> t{"@include x"};  // put in front of the source
+         t.insert(t.end(), s.begin(), s.end());
+         s = std::move(t);
+       }},
       {"not ASCII", true, [](auto& s) { s[0] = "caf\xC3\xA9"; }},
       {"not in the set", false, [](auto& s) { s[0] = "caf\xC3\xA9"; }},
       {"open brace", false, [](auto& s) { s[0] = "{F1"; }},
