@@ -375,7 +375,7 @@ TEST_F(KnownCatalogTest, ListAndListDeleted) {
             "1 README C3 2001-02-03T04:05:06\n");
 }
 
-TEST_F(KnownCatalogTest, SearchFindsLabelLocationAndFileNamesButNotDeleted) {
+TEST_F(KnownCatalogTest, FindsLabelLocationAndFileNamesNotDeleted) {
   Outcome r = Quorvel("search read");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto lines = Lines(r.out);

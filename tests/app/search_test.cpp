@@ -238,42 +238,66 @@ TEST_F(SearchTest, UndeleteWithOnlySupersededRecords) {
 
 // The road of the demo diskettes: add all four, find a file, open its diskette, back to the
 // list, sort it, print it; delete a diskette, undelete it, delete it again and erase it.
+// The demo diskettes as a new user meets them, in both languages: add them all, find a file,
+// open its diskette, go back to the list, sort and print it, delete a diskette, undelete it,
+// delete it again and erase it. The Arabic menus are driven by the arrow keys.
 TEST_F(SearchTest, DemoDiskettes) {
-  std::string drives, adds;
-  for (const char* name : {"games", "letters", "backup", "nolabel"}) {
-    const auto image = dir_ / (std::string(name) + ".img");
-    std::filesystem::copy_file(std::filesystem::path(QUORVEL_DATA_DIR) / "demo" / image.filename(),
-                               image);
-    adds += "insert A " + image.string() + "\n" + kAddDisk;
-  }
-  const std::string printList = "key F6\nkey Esc\n";
-  const Outcome r = Run(adds +
-                        // Find README: GAMES and the diskette without a label; open the first.
-                        "key F3\ntype readme\nkey Enter\ntype 1\nkey Enter\nkey F6\nkey Esc\n"
-                        // Back in the list: sort by label, ascending, and print it.
-                        "key F2\ntype a\n" +
-                        printList +
-                        // Delete GAMES (location 1): Search again no longer finds it.
-                        "type fd\ntype 1\nkey Enter\nkey F4\n" + printList +
-                        // Undelete it: found again.
-                        "type fu\ntype 1\nkey Enter\ntype ss\n" + printList +
-                        // Delete it again and erase it.
-                        "type fd\nkey Enter\ntype fe\ntype y\ntype o\nkey F4\n" + printList);
-  ASSERT_EQ(r.code, 0) << r.err;
-  const std::string printed = File("prn.txt");
-  EXPECT_NE(printed.find(" Disk Label  : GAMES "), std::string::npos);
-  EXPECT_NE(printed.find("   README.TXT "), std::string::npos);
-  std::vector<std::vector<std::string>> lists;
-  for (const auto& list : PrintedLists(printed))
-    if (!list.empty()) lists.push_back(list);
-  // Sorted by label the diskette without one comes first; a new search lists in index order.
-  const std::vector<std::string> sorted = {"", "GAMES"}, found = {"GAMES", ""}, rest = {""};
-  EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{sorted, rest, found, rest}));
+  struct Language {
+    const char *name, *settings, *add, *sortByLabel, *del, *undel, *erase;
+  };
+  const Language languages[] = {
+      {"English", kEnglish, kAddDisk, "key F2\ntype a\n", "type fd\n", "type fu\n",
+       "type fe\ntype y\ntype o\n"},
+      // File is the first menu; Add/Check, Delete, Undelete and Erase its items 1, 3, 4 and 5.
+      // A first button or the first item is taken with Enter; Esc says No to another disk.
+      {"Arabic", "0\r\n0\r\n",
+       "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Esc\n"
+       "key Enter\nkey Enter\nkey Esc\n",
+       "key F2\nkey Enter\n", "key Enter\nkey Down 2\nkey Enter\n",
+       "key Enter\nkey Down 3\nkey Enter\n",
+       "key Enter\nkey Down 4\nkey Enter\nkey Enter\nkey Enter\n"},
+  };
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.name);
+    for (const char* file : {"Quorvel.idx", "Quorvel.dat", "prn.txt"})
+      std::filesystem::remove(dir_ / file);
+    WriteFile("Quorvel.INI", l.settings);
+    std::string adds;
+    for (const char* name : {"games", "letters", "backup", "nolabel"}) {
+      const auto image = dir_ / (std::string(name) + ".img");
+      std::filesystem::copy_file(
+          std::filesystem::path(QUORVEL_DATA_DIR) / "demo" / image.filename(), image,
+          std::filesystem::copy_options::overwrite_existing);
+      adds += "insert A " + image.string() + "\n" + l.add;
+    }
+    const std::string printList = "key F6\nkey Esc\n";
+    const Outcome r = Run(adds +
+                          // Find README: GAMES and the diskette without a label; open the first.
+                          "key F3\ntype readme\nkey Enter\ntype 1\nkey Enter\nkey F6\nkey Esc\n" +
+                          // Back in the list: sort by label, ascending, and print it.
+                          l.sortByLabel + printList +
+                          // Delete GAMES (location 1): Search again no longer finds it.
+                          l.del + "type 1\nkey Enter\nkey F4\n" + printList +
+                          // Undelete it: found again.
+                          l.undel + "type 1\nkey Enter\nkey F4\n" + printList +
+                          // Delete it again (the field keeps the last location), erase.
+                          l.del + "key Enter\n" + l.erase + "key F4\n" + printList);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string printed = File("prn.txt");
+    EXPECT_NE(printed.find(" Disk Label  : GAMES "), std::string::npos);
+    EXPECT_NE(printed.find("   README.TXT "), std::string::npos);
+    std::vector<std::vector<std::string>> lists;
+    for (const auto& list : PrintedLists(printed))
+      if (!list.empty()) lists.push_back(list);
+    // Sorted by label the diskette without one comes first; a new search lists in index order.
+    const std::vector<std::string> sorted = {"", "GAMES"}, found = {"GAMES", ""}, rest = {""};
+    EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{sorted, rest, found, rest}));
 
-  const auto idx = File("Quorvel.idx");
-  ASSERT_EQ(idx.size(), 3u * 67);
-  for (size_t at = 0; at < idx.size(); at += 67) EXPECT_EQ(idx[at + 66], 0) << at / 67;
-  EXPECT_EQ(idx.find("GAMES"), std::string::npos);
+    const auto idx = File("Quorvel.idx");
+    ASSERT_EQ(idx.size(), 3u * 67);
+    for (size_t at = 0; at < idx.size(); at += 67) EXPECT_EQ(idx[at + 66], 0) << at / 67;
+    EXPECT_EQ(idx.find("GAMES"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(StoreTest, ChangedDiskWhoseNewRecordCannotBeAppendedStaysLive) {
 
 // The old entry of a changed diskette that cannot be marked: the failure is shown, both
 // entries stay live, and the next look-up takes the new one and marks the old one.
-TEST_F(StoreTest, ChangedDiskWhoseOldEntryCannotBeMarkedHealsAtTheNextLookUp) {
+TEST_F(StoreTest, UnmarkableOldEntryHealsAtTheNextLookUp) {
   DiskRecord live = CurrentDisk;
   live.setFirst(0);
   live.setAfterLast(3);
