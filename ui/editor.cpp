@@ -66,8 +66,8 @@ class Field {
   }
 
   // The cursor under the character at p, placed by the first p characters: the narrow letters
-  // t, f, l, i and I of the small font pull it 2 pixels left each and a full stop 4, and each
-  // ligature pair of the Arabic text takes one cell for two characters.
+  // t, f, l, i and I of the small font pull it 2 pixels left each, and each ligature pair of
+  // the Arabic text takes one cell for two characters.
   void DrawCursor(const std::string& text, int p) const {
     const std::string head = text.substr(0, static_cast<size_t>(p));
     if (arabic_) {
@@ -75,8 +75,7 @@ class Field {
       Line(x_ + 2 - 12 * p + g, y_ + 16, x_ + 12 - 12 * p + g, y_ + 16);
     } else {
       const int n = CountOccurrences("t", head) + CountOccurrences("f", head) +
-                    CountOccurrences("l", head) + CountOccurrences("I", UpperText(head)) +
-                    2 * CountOccurrences(".", head);
+                    CountOccurrences("l", head) + CountOccurrences("I", UpperText(head));
       // Under a narrow first letter the line would start 2 pixels left of the field, where
       // the next redraw of the field would not wipe it.
       Line(std::max(x_ - 10 + 10 * p - 2 * n, x_), y_ + 17, x_ + 10 * p - 2 * n, y_ + 17);

@@ -162,7 +162,7 @@ TEST_F(LineEditorTest, WithoutAMouseTheKeyboardAloneWorks) {
 }
 
 // The cursor is the thick line through rows y + 16 .. y + 18 under the character at p; t, f,
-// l, i and I in front of or under it pull it 2 pixels left each, a full stop 4.
+// l, i and I in front of or under it pull it 2 pixels left each.
 TEST_F(LineEditorTest, CursorUnderTheCharacter) {
   struct CursorCase {
     const char* initial;
@@ -175,7 +175,6 @@ TEST_F(LineEditorTest, CursorUnderTheCharacter) {
       {"tilt", "key Home\nkey Right\nkey Esc", 106, 116},  // p = 2, head "ti": n = 2
       {"xtil", "key Home\nkey Right\nkey Esc", 108, 118},  // p = 2, head "xt": n = 1
       {"tilt", "key Home\nkey Esc", 100, 108},             // p = 1, n = 1: cut at the field
-      {"a.b.", "key Esc", 132, 142},                       // p = 5, two full stops: 4 each
   };
   for (const CursorCase& c : cases) {
     SetFillStyle(platform::SolidFill, 0);
