@@ -137,10 +137,7 @@ int RoomAboveCaps(int font, int size) { return (CapHeight(font, size) + 1) / 3; 
 
 // Fixed cell of the small font: 6 pixels at the native size, 4.8 for the narrow letters.
 int SmallFontCell(int size, unsigned char c) {
-  // The full stop takes little more than its dot, so legends such as "F3=..Descr." keep the
-  // width the screens are laid out for.
-  const double cell = c == '.' ? 3.6 : IsNarrow(c) ? 4.8 : 6.0;
-  return Round(cell * Multiplier(size));
+  return Round((IsNarrow(c) ? 4.8 : 6.0) * Multiplier(size));
 }
 
 // --- drawing ---------------------------------------------------------------------------------

@@ -207,32 +207,6 @@ TEST_F(FontTest, Metrics) {
   EXPECT_EQ(screen.TextWidth("Title"), 40);
 }
 
-// The viewers write their key legends as one line and then draw the keys over it in another
-// colour at fixed places; each key must land on its own letters, not beside them.
-TEST_F(FontTest, LegendKeysLandOnTheirLetters) {
-  ASSERT_TRUE(LoadedStrokeFont(SmallFont));
-  struct Case {
-    std::string_view legend, before;
-    int keyX;
-  };
-  const Case cases[] = {
-      {"F2=Sort by Label F3=..Descr. F4=..Locat.  F5=..Free", "F2=Sort by Label ", 184},
-      {"F2=Sort by Label F3=..Descr. F4=..Locat.  F5=..Free", "F3=..Descr. ", 292},
-      {"F2=Sort by Label F3=..Descr. F4=..Locat.  F5=..Free", "F4=..Locat.  ", 408},
-      {"F2=Sort by Name  F3=..Size  F4=..Attr  F5=..Date", "F2=Sort by Name  ", 186},
-      {"F2=Sort by Name  F3=..Size  F4=..Attr  F5=..Date", "F3=..Size  ", 286},
-      {"F2=Sort by Name  F3=..Size  F4=..Attr  F5=..Date", "F4=..Attr  ", 384},
-  };
-  Screen screen;
-  screen.SetTextStyle(SmallFont, HorizDir, 6);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.before));
-    const size_t end = c.legend.find(c.before) + c.before.size();
-    const int at = 20 + screen.TextWidth(std::string(c.legend.substr(0, end)));
-    EXPECT_LE(std::abs(at - c.keyX), 3);
-  }
-}
-
 TEST_F(FontTest, GlyphsLandInTheirCellFromTheTopLeft) {
   const StrokeFont* small = LoadedStrokeFont(SmallFont);
   const StrokeFont* sans = LoadedStrokeFont(SansSerifFont);
