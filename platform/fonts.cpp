@@ -125,15 +125,29 @@ int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 bool IsNarrow(unsigned char c) { return c == 't' || c == 'f' || c == 'l' || c == 'i' || c == 'I'; }
 
-// Height of the capitals in pixels.
+// Horizontal scale in pixels a font unit: the capitals' height in font units spans 7 pixels
+// across at the small font's native size (24 for the sans-serif). It sets the glyphs' widths
+// and the sans-serif font's advances.
+double WidthScale(int font, int size) {
+  const double native = font == SmallFont ? 7.0 : 24.0;
+  return std::max(1, Round(native * Multiplier(size))) / static_cast<double>(kCapUnits);
+}
+
+// Height of the capitals in pixels. The small font's capitals are lower than they are wide
+// (5 pixels at the native size against 7), so capitals and descenders fit the 12 rows a
+// pressed frame leaves visible at size 6.
 int CapHeight(int font, int size) {
-  double native = font == SmallFont ? 7.0 : 24.0;
+  const double native = font == SmallFont ? 5.0 : 24.0;
   return std::max(1, Round(native * Multiplier(size)));
 }
 
-// Room of the cell above the capitals: a third of their height (7 font units), so the
-// brackets and slashes, which reach 4 units above the capitals, stay inside the cell too.
-int RoomAboveCaps(int font, int size) { return (CapHeight(font, size) + 1) / 3; }
+// Room of the cell above the capitals: three fifths of their height, so text drawn at the top
+// row of a highlight frame or 2 pixels above a field has its capitals below the frame's
+// bevel; the brackets and slashes, which reach a fifth of the capitals higher, stay in it too.
+int RoomAboveCaps(int font, int size) {
+  const double native = font == SmallFont ? 3.0 : 14.4;
+  return Round(native * Multiplier(size));
+}
 
 // Fixed cell of the small font: 6 pixels at the native size, 4.8 for the narrow letters.
 int SmallFontCell(int size, unsigned char c) {
@@ -304,7 +318,7 @@ int CharAdvance(const StrokeFont* stroke, int font, int size, unsigned char c) {
   if (font == SmallFont) return SmallFontCell(size, c);
   const StrokeFont::Glyph* glyph = stroke->Find(c);
   if (glyph == nullptr) glyph = stroke->Find(' ');
-  double scale = static_cast<double>(CapHeight(font, size)) / kCapUnits;
+  double scale = WidthScale(font, size);
   int units = glyph != nullptr ? glyph->right - glyph->left : 16;
   return std::max(0, Round(units * scale));
 }
@@ -323,7 +337,8 @@ void DrawText(Screen& screen, int x, int y, std::string_view text, const StrokeF
     return;
   }
   const int color = screen.GetColor();
-  const double scale = static_cast<double>(CapHeight(font, size)) / kCapUnits;
+  const double scale = WidthScale(font, size);
+  const int fixedScaleY = ToFixed(static_cast<double>(CapHeight(font, size)) / kCapUnits);
   const int fixedScale = ToFixed(scale);
   const int roomAbove = RoomAboveCaps(font, size);
   for (unsigned char c : text) {
@@ -332,7 +347,7 @@ void DrawText(Screen& screen, int x, int y, std::string_view text, const StrokeF
     int minX = 0;
     int maxX = 0;
     if (glyph != nullptr && InkExtent(*glyph, minX, maxX)) {
-      Placement p{x, y + roomAbove, glyph->left, fixedScale, fixedScale};
+      Placement p{x, y + roomAbove, glyph->left, fixedScale, fixedScaleY};
       if (font == SmallFont) {
         // Centre the ink in the fixed cell, squeezed so one column stays free.
         const int room = std::max(0, advance - 2);

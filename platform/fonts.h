@@ -4,16 +4,20 @@
 // Metrics the widgets rely on: SmallFont at size 6 advances 10 pixels a character and 8 for
 // the narrow letters t, f, l, i and I; at size 5 it advances 8 (6 for the narrow ones); the
 // default font is 8 * size pixels a cell. Text is placed from the top-left corner of its cell.
-// A stroked font's cell has room above the capitals, a third of their height, for the glyphs
-// that reach higher (brackets, slashes): the capitals run from y + round(FontHeight / 3) down
-// to the baseline FontHeight below them, and descenders reach a third of FontHeight further.
+// A stroked font's cell has room above the capitals, three fifths of their height, so text
+// drawn 2 pixels above a field or at the top row of a highlight frame keeps its ink inside it:
+// the capitals run from y + room down to the baseline FontHeight below them, brackets and
+// slashes reach a fifth of FontHeight above them, and descenders a third of FontHeight below
+// the baseline.
 //
 // Stroked-font sizes 1..10 scale the native size 4 by 1/3, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3
 // and 4. SmallFont keeps a fixed cell of round(6 * m) pixels (round(4.8 * m) for the narrow
-// letters), each glyph centred in it and squeezed so one column stays free; its capitals are
-// round(7 * m) high. SansSerifFont is proportional, capitals round(24 * m) high, each
-// character advancing by its Hershey width at that scale. Characters outside 32..126 advance
-// like a space and draw nothing in a stroked font.
+// letters), each glyph centred in it and squeezed so one column stays free; its glyphs are
+// drawn round(7 * m) wide for the capitals' width and round(5 * m) high, the room above them
+// round(3 * m) (at size 6: capitals 8 high, room 5). SansSerifFont is proportional, capitals
+// round(24 * m) high and wide, room round(14.4 * m), each character advancing by its Hershey
+// width at that scale. Characters outside 32..126 advance like a space and draw nothing in a
+// stroked font.
 #pragma once
 
 #include <array>

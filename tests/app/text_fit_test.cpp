@@ -46,26 +46,122 @@ Rect Ink(const std::function<void()>& draw) {
   return r;
 }
 
-struct Placed {
+// One text the program draws in a frame: what is drawn under it, the text itself, what is
+// drawn over it afterwards, and the rectangle where its ink must end up. A pressed frame drawn
+// over the text moves its inside up and left by one pixel.
+struct Framed {
   std::string what;
-  Rect around;
-  std::function<void()> draw;
+  Rect inside;
+  int shift = 0;
+  std::function<void()> under, text, over = [] {};
 };
 
-// The menu bar's titles in their highlight frames and the items of each pull-down list in
-// theirs (the frames are the same in all three menu styles), from the program's own menu.
-std::vector<Placed> MenuTexts() {
-  std::vector<Placed> out;
+// The insides of the frames, as they are on the screen once the frame is drawn.
+Rect Raised(int x1, int y1, int x2, int y2, int d) {
+  return {x1 + d + 1, y1 + d + 1, x2 - d - 1, y2 - d - 1};
+}
+// A pressed button drawn over its text keeps the text's rows y1+d+2..y2-d-1 (and columns
+// likewise), one pixel up and left; its bevel covers the rest.
+Rect Pressed(int x1, int y1, int x2, int y2, int d) {
+  return {x1 + d + 1, y1 + d + 1, x2 - d - 2, y2 - d - 2};
+}
+Rect Engraved(int x1, int y1, int x2, int y2) { return {x1 + 2, y1 + 2, x2 - 2, y2 - 2}; }
+
+using Pixels = std::vector<uint8_t>;
+
+Pixels Grab() {
+  Pixels p(640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x)
+      p[static_cast<size_t>(640 * y + x)] = static_cast<uint8_t>(GetPixel(x, y));
+  }
+  return p;
+}
+
+void Blank() {
+  SetFillStyle(platform::SolidFill, kBlank);
+  Bar(0, 0, 639, 479);
+}
+
+// Checks that all the text's ink lies inside the frame and that every pixel of it still shows,
+// moved as the frame moves it, once the frames are drawn: none outside, none overdrawn by a
+// bevel. The text's ink is what it changes on a blank screen; what shows of it is what it
+// changes over the frame under it, and each such pixel must still differ from the screen drawn
+// without the text once the frame is finished.
+void ExpectInside(const Framed& f) {
+  Blank();
+  f.text();
+  const Pixels alone = Grab();
+  Blank();
+  f.under();
+  f.over();
+  const Pixels without = Grab();
+  Blank();
+  f.under();
+  const Pixels under = Grab();
+  f.text();
+  const Pixels drawn = Grab();
+  f.over();
+  const Pixels finished = Grab();
+
+  int ink = 0, outside = 0, cut = 0;
+  Rect first{640, 480, -1, -1};
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const size_t at = static_cast<size_t>(640 * y + x);
+      const int mx = x - f.shift, my = y - f.shift;
+      if (alone[at] != kBlank) {
+        ++ink;
+        if (!f.inside.Holds({mx, my, mx, my})) {
+          ++outside;
+          first = {std::min(first.x1, mx), std::min(first.y1, my), std::max(first.x2, mx),
+                   std::max(first.y2, my)};
+        }
+      }
+      const bool visible = drawn[at] != under[at];
+      if (visible && (mx < 0 || my < 0)) ++cut;
+      if (visible && mx >= 0 && my >= 0) {
+        const size_t moved = static_cast<size_t>(640 * my + mx);
+        if (finished[moved] == without[moved]) ++cut;
+      }
+    }
+  }
+  EXPECT_GT(ink, 0) << f.what;
+  EXPECT_EQ(outside, 0) << f.what << ": ink " << first << " outside " << f.inside;
+  EXPECT_EQ(cut, 0) << f.what << ": pixels overdrawn by the frame";
+}
+
+void SmallText(int size, int x, int y, const HotLabel& label, int step) {
+  SetTextStyle(platform::SmallFont, platform::HorizDir, size);
+  SetColor(TextColor);
+  BoldText(x, y, 1, label.text);
+  if (label.hotPos == 0) return;
+  SetColor(HotColor);
+  BoldText(x + step * (label.hotPos - 1), y, 1, std::string(1, label.hot));
+}
+
+// The menu bar's titles and the items of each pull-down list, from the program's own menu, in
+// a menu style, each plain and highlighted.
+std::vector<Framed> MenuTexts(int style) {
+  std::vector<Framed> out;
+  const std::string tag = "style " + std::to_string(style) + " ";
   std::string_view menu = EnglishMenu();
   menu = menu.substr(0, menu.find('#'));
   for (int c = 1; !menu.empty(); ++c) {
     const std::string_view part = menu.substr(0, menu.find('^'));
     menu.remove_prefix(std::min(menu.size(), part.size() + 1));
     const HotLabel title = MakeHotLabel(part.substr(0, part.find(',')));
-    out.push_back({"title " + title.text, {80 * c - 78, 2, 80 * c, 22}, [c, title] {
-                     SetTextStyle(platform::SmallFont, platform::HorizDir, 6);
-                     BoldText(80 * (c - 1) + 7, 2, 1, title.text);
-                   }});
+    const int left = 80 * (c - 1);
+    auto bar = [style, left] {
+      if (style != 1) DrawButton(0, 0, 639, 26, 3, false);
+      if (style > 0) DrawButton(left, 2, left + 78, 24, 1, false);
+    };
+    auto titleText = [=] { SmallText(6, left + 7, 2, title, 10); };
+    out.push_back(
+        {tag + "title " + title.text, Raised(left, 2, left + 78, 24, 1), 0, bar, titleText});
+    out.push_back({tag + "lit title " + title.text, Pressed(80 * c - 78, 2, 80 * c, 22, 3), 1, bar,
+                   titleText, [c] { DrawButton(80 * c - 78, 2, 80 * c, 22, 3, true); }});
+
     std::vector<HotLabel> items;
     for (std::string_view rest = part.substr(part.find(',') + 1); !rest.empty();) {
       const std::string_view item = rest.substr(0, rest.find(','));
@@ -74,41 +170,107 @@ std::vector<Placed> MenuTexts() {
     }
     int m = 0;
     for (const HotLabel& item : items) m = std::max(m, item.givenLength);
-    const int x = 80 * c - 78, y = 26;
-    for (int i = 1; i <= static_cast<int>(items.size()); ++i) {
+    const int n = static_cast<int>(items.size());
+    const int x = std::min(80 * c - 78, 615 - 10 * m), y = 26;
+    const int right = x + 10 * m + 22, bottom = y + 22 * n + 12, itemRight = x + 10 * m + 17;
+    for (int i = 1; i <= n; ++i) {
       const HotLabel item = items[static_cast<size_t>(i - 1)];
+      const int top = y + 22 * i - 16, low = y + 22 * i + 6;
+      auto list = [=] {
+        if (style != 1) DrawButton(x, y, right, bottom, 3, false);
+        if (style > 0) DrawButton(x + 3, top, itemRight, low, 1, false);
+      };
+      auto itemText = [=] { SmallText(5, x + 10, y + 22 * i - 13, item, 8); };
       out.push_back(
-          {"item " + item.text, {x + 3, y + 22 * i - 16, x + 10 * m + 17, y + 22 * i + 6}, [=] {
-             SetTextStyle(platform::SmallFont, platform::HorizDir, 5);
-             BoldText(x + 10, y + 22 * i - 13, 1, item.text);
-           }});
+          {tag + "item " + item.text, Raised(x + 3, top, itemRight, low, 1), 0, list, itemText});
+      out.push_back({tag + "lit item " + item.text, Pressed(x + 3, top, itemRight, low, 3), 1, list,
+                     itemText, [=] { DrawButton(x + 3, top, itemRight, low, 3, true); }});
     }
   }
   return out;
 }
 
-// The choice box's button labels, embossed, in their buttons and in the highlight frame.
-std::vector<Placed> ButtonTexts() {
-  std::vector<Placed> out;
-  for (const char* label : {"Ok", "Cancel", "Yes", "No"}) {
-    const std::string text = label;
-    const int x = 315 - 4 * static_cast<int>(text.size()), y = 194;
-    auto draw = [=] {
-      UseDialogFont();
-      EmbossText(x, y, text, false);
-      OutTextXY(x, y, text);
+// A choice box of one message line: its title, the line in its engraved frame, and each button
+// label in its button, in the highlight frame and in the button pressed by a click.
+std::vector<Framed> ChoiceTexts() {
+  std::vector<Framed> out;
+  const int l = 6, hw = 100, top = 240 - 10 * l, bottom = 240 + 10 * l;
+  auto box = [=] {
+    DrawButton(320 - hw, top, 320 + hw, bottom, 2, false);
+    SetFillStyle(platform::SolidFill, 7);
+    Bar(330 - hw, top + 10, 310 + hw, bottom - 10);
+    DrawButton(330 - hw, top + 10, 310 + hw, bottom - 10, 2, true);
+  };
+  const std::string title = "Message";
+  const int t = static_cast<int>(title.size()), a = 10 * t / 2;
+  // The title's bar is centred for 8-pixel characters: the last letter may reach past it
+  // sideways into the band, but not above or below it.
+  out.push_back({"box title",
+                 {325 - hw, top + 4, 315 + hw, top + 20},
+                 0,
+                 [=] {
+                   box();
+                   SetFillStyle(platform::SolidFill, 7);
+                   Bar(320 - a, top + 4, 320 + a, top + 20);
+                 },
+                 [=] {
+                   UseDialogFont();
+                   EmbossText(316 - 4 * t, top, title, false);
+                   SetColor(HotColor);
+                   OutTextXY(316 - 4 * t, top, title);
+                 }});
+  out.push_back({"box line", Engraved(336 - hw, top + 26, 304 + hw, bottom - 60), 0,
+                 [=] {
+                   box();
+                   Frame3D(336 - hw, top + 26, 304 + hw, bottom - 60, true);
+                 },
+                 [=] {
+                   UseDialogFont();
+                   SetColor(TextColor);
+                   BoldText(346 - hw, top + 32, 1, "Sure? ([gjpqy])");
+                 }});
+  const int bt = 190 + 10 * l, bb = 220 + 10 * l, y = 194 + 10 * l;
+  for (const char* raw : {"~Ok", "~Cancel", "~Yes", "~No", "~Retry"}) {
+    const HotLabel label = MakeHotLabel(raw);
+    const int x = 315 - 4 * static_cast<int>(label.text.size());
+    auto button = [=] {
+      box();
+      DrawButton(275, bt, 365, bb, 1, false);
     };
-    out.push_back({"button " + text, {275, 190, 365, 220}, draw});
-    out.push_back({"framed " + text, {280, 195, 360, 215}, draw});
+    auto text = [=] {
+      UseDialogFont();
+      EmbossText(x, y, label.text, false);
+      SetColor(TextColor);
+      OutTextXY(x, y, label.text);
+      if (label.hotPos == 0) return;
+      SetColor(HotColor);
+      OutTextXY(x + 10 * (label.hotPos - 1), y, std::string(1, label.hot));
+    };
+    out.push_back({"button " + label.text, Raised(275, bt, 365, bb, 1), 0, button, text});
+    out.push_back({"framed " + label.text, Engraved(280, bt + 5, 360, bb - 5), 0, button, text,
+                   [=] { Frame3D(280, bt + 5, 360, bb - 5, false); }});
+    out.push_back({"clicked " + label.text, Pressed(275, bt, 365, bb, 1), 1, button, text,
+                   [=] { DrawButton(275, bt, 365, bb, 1, true); }});
   }
   return out;
 }
 
-// The contents viewer's headings in the engraved frame, the column header in its buttons and
-// the print button's label.
-std::vector<Placed> ViewerTexts() {
-  std::vector<Placed> out;
-  const Rect frame{32, 60, 608, 145};
+// The viewers' headings in their engraved frame, column headers in their buttons, and the
+// print button's label, raised and pressed.
+std::vector<Framed> ViewerTexts() {
+  std::vector<Framed> out;
+  auto panel = [] {
+    SetFillStyle(platform::SolidFill, 7);
+    Bar(20, 50, 620, 430);
+    DrawButton(20, 50, 620, 430, 2, true);
+  };
+  auto bold = [](int x, int y, std::string text, int size = 6) {
+    return [=] {
+      SetTextStyle(platform::SmallFont, platform::HorizDir, size);
+      SetColor(0);
+      BoldText(x, y, 1, text);
+    };
+  };
   struct Line {
     int x, y;
     const char* text;
@@ -120,33 +282,59 @@ std::vector<Placed> ViewerTexts() {
                                                    {400, 100, "31-12-2000   23:9"},
                                                    {40, 100, "Size :       1,457,664 Bytes"},
                                                    {40, 120, "Free :              -5 Bytes"}}) {
-    out.push_back({std::string("heading ") + l.text, frame, [l] {
-                     UseDialogFont();
-                     BoldText(l.x, l.y, 1, l.text);
-                   }});
+    out.push_back({std::string("heading ") + l.text, Engraved(32, 60, 608, 145), 0,
+                   [=] {
+                     panel();
+                     Frame3D(32, 60, 608, 145, true);
+                   },
+                   bold(l.x, l.y, l.text)});
   }
-  out.push_back({"column header", {25, 153, 580, 177}, [] {
-                   UseDialogFont();
-                   BoldText(30, 155, 1, "File Name         Size     Attr      Date");
-                 }});
-  out.push_back({"print button", {470, 435, 560, 470}, [] {
-                   UseDialogFont();
-                   BoldText(477, 442, 1, "F6 Print");
-                 }});
+  struct Column {
+    int left, right, y, x;
+    const char* text;
+  };
+  for (const Column& c : std::initializer_list<Column>{{25, 120, 153, 30, "File Name"},
+                                                       {190, 260, 153, 194, "Size"},
+                                                       {275, 345, 153, 280, "Attr"},
+                                                       {375, 440, 153, 380, "Date"},
+                                                       {70, 140, 67, 75, "Label"},
+                                                       {210, 330, 67, 215, "Description"},
+                                                       {470, 560, 435, 477, "F6 Print"}}) {
+    const int y2 = c.y == 435 ? 470 : c.y == 67 ? 95 : 177;
+    const int ty = c.y == 435 ? 442 : c.y + (c.y == 67 ? 3 : 2);
+    auto button = [=] {
+      panel();
+      DrawButton(c.left, c.y, c.right, y2, 1, false);
+    };
+    out.push_back({std::string("column ") + c.text, Raised(c.left, c.y, c.right, y2, 1), 0, button,
+                   bold(c.x, ty, c.text)});
+    out.push_back({std::string("pressed ") + c.text, Pressed(c.left, c.y, c.right, y2, 1), 1,
+                   button, bold(c.x, ty, c.text),
+                   [=] { DrawButton(c.left, c.y, c.right, y2, 1, true); }});
+  }
+  out.push_back(
+      {"report title", Raised(20, 50, 620, 430, 2), 0, panel, bold(270, 70, "Report", 7)});
+  out.push_back({"help heading", Raised(20, 90, 620, 400, 2), 0,
+                 [] {
+                   SetFillStyle(platform::SolidFill, 7);
+                   Bar(20, 90, 620, 400);
+                   DrawButton(20, 90, 620, 400, 2, true);
+                 },
+                 bold(65, 110, "Adding (and checking) diskettes", 7)});
   return out;
 }
 
 TEST(TextFit, InsideItsFrame) {
   support::WidgetScreen screen;
-  std::vector<Placed> all = MenuTexts();
-  for (auto* more : {ButtonTexts, ViewerTexts}) {
-    for (Placed& p : more()) all.push_back(std::move(p));
+  std::vector<Framed> all;
+  for (int style = 0; style <= 2; ++style) {
+    for (Framed& f : MenuTexts(style)) all.push_back(std::move(f));
   }
-  ASSERT_GT(all.size(), 20u);
-  for (const Placed& p : all) {
-    const Rect ink = Ink(p.draw);
-    EXPECT_TRUE(p.around.Holds(ink)) << p.what << ": ink " << ink << " outside " << p.around;
+  for (auto* more : {ChoiceTexts, ViewerTexts}) {
+    for (Framed& f : more()) all.push_back(std::move(f));
   }
+  ASSERT_GT(all.size(), 60u);
+  for (const Framed& f : all) ExpectInside(f);
 }
 
 // The line editor's field, run for real: nothing but the field changes on the screen, whatever

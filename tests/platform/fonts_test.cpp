@@ -194,7 +194,7 @@ TEST_F(FontTest, Metrics) {
                  << "font " << c.font << " size " << c.size << " char " << int{c.c});
     EXPECT_EQ(CharAdvance(c.stroke, c.font, c.size, c.c), c.advance);
   }
-  EXPECT_EQ(FontHeight(small, SmallFont, 6), 12);
+  EXPECT_EQ(FontHeight(small, SmallFont, 6), 8);
   EXPECT_EQ(FontHeight(sans, SansSerifFont, 5), 32);
   EXPECT_EQ(FontHeight(nullptr, DefaultFont, 2), 16);
 
@@ -217,14 +217,16 @@ TEST_F(FontTest, GlyphsLandInTheirCellFromTheTopLeft) {
     unsigned char c;
     int top, bottom;  // first and last row of ink below y
   };
-  // The capitals start a third of their height below the cell's top; brackets reach 4 font
-  // units higher and as far down as the descenders, and still stay in the cell.
+  // The capitals start three fifths of their height below the cell's top; brackets reach a
+  // fifth of it higher and as far down as the descenders, a third of it below the baseline, and
+  // still stay in the cell. At size 6 capitals and descenders fit rows 5..16, all a pressed
+  // highlight frame drawn from the text's top leaves visible.
   const Case cases[] = {
-      {small, SmallFont, 6, 'H', 4, 16},     {small, SmallFont, 6, 'W', 4, 16},
-      {small, SmallFont, 6, 'I', 4, 16},     {small, SmallFont, 6, '(', 2, 20},
-      {small, SmallFont, 6, 'g', 8, 20},     {small, SmallFont, 5, 'M', 3, 12},
-      {small, SmallFont, 5, '[', 1, 15},     {small, SmallFont, 7, 'E', 5, 19},
-      {sans, SansSerifFont, 5, 'H', 11, 43}, {sans, SansSerifFont, 5, '(', 5, 54},
+      {small, SmallFont, 6, 'H', 5, 13},     {small, SmallFont, 6, 'W', 5, 13},
+      {small, SmallFont, 6, 'I', 5, 13},     {small, SmallFont, 6, '(', 3, 16},
+      {small, SmallFont, 6, 'g', 8, 16},     {small, SmallFont, 5, 'M', 4, 11},
+      {small, SmallFont, 5, '[', 3, 13},     {small, SmallFont, 7, 'E', 6, 16},
+      {sans, SansSerifFont, 5, 'H', 19, 51}, {sans, SansSerifFont, 5, '(', 13, 62},
       {nullptr, DefaultFont, 2, 'H', 0, 13},
   };
   for (const auto& c : cases) {
