@@ -2,7 +2,9 @@
 // frame, a button or a highlight keeps its ink within that rectangle, and an edited field
 // shows only its new text.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "ui/editor.h"
 #include "ui/globals.h"
 #include "ui/labels.h"
+#include "ui/menu.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
 
@@ -335,6 +338,93 @@ TEST(TextFit, InsideItsFrame) {
   }
   ASSERT_GT(all.size(), 60u);
   for (const Framed& f : all) ExpectInside(f);
+}
+
+// The real menu bar in each style, each title highlighted and each item of its list: every
+// ink pixel of every title and item shows in the text's colours on the shot, moved up and left
+// by one pixel under a highlight.
+TEST(TextFit, RealMenusShowAllTheirInk) {
+  support::WidgetScreen screen;
+  struct Text {
+    std::string what;
+    std::vector<std::pair<int, int>> ink;
+  };
+  auto inkOf = [](const std::string& what, const std::function<void()>& draw) {
+    Blank();
+    draw();
+    Text t{what, {}};
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (GetPixel(x, y) != kBlank) t.ink.emplace_back(x, y);
+      }
+    }
+    return t;
+  };
+  // Titles and items, in menu order, from the plain entries of the style 0 list.
+  std::vector<Text> titles;
+  std::vector<std::vector<Text>> items;
+  for (const Framed& f : MenuTexts(0)) {
+    if (f.shift != 0) continue;
+    if (f.what.starts_with("style 0 title ")) {
+      titles.push_back(inkOf(f.what.substr(8), f.text));
+      items.emplace_back();
+    } else {
+      items.back().push_back(inkOf(f.what.substr(8), f.text));
+    }
+  }
+  ASSERT_EQ(titles.size(), 5u);
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("quorvel-menus-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  auto shotName = [&](size_t c, size_t i) {
+    return (dir / ("m" + std::to_string(c) + "-" + std::to_string(i) + ".png")).string();
+  };
+  // Title 1 alone, then each list from its first item down, Right moving on to the next list.
+  std::string script = "move 639 479\nshot " + shotName(0, 0) + "\nkey Down\n";
+  for (size_t c = 0; c < titles.size(); ++c) {
+    for (size_t i = 0; i < items[c].size(); ++i) {
+      if (i > 0) script += "key Down\n";
+      script += "shot " + shotName(c, i + 1) + "\n";
+    }
+    // The next list opens on the item this one ends on.
+    if (items[c].size() > 1) script += "key Up " + std::to_string(items[c].size() - 1) + "\n";
+    script += "key Right\n";
+  }
+  script += "key Esc\nkey Alt+X\n";
+
+  const uint8_t style = MenuStyle, top = MenuTop;
+  for (uint8_t s = 0; s <= 2; ++s) {
+    MenuStyle = s;
+    MenuTop = 1;
+    MenuItem = 0;
+    TextColor = 0;
+    support::WidgetScreen::Script(script);
+    MenuBar(std::string(EnglishMenu()));
+    auto expectShown = [&](const Picture& shot, const Text& t, int shift) {
+      int lost = 0;
+      for (const auto& [x, y] : t.ink) {
+        const int c = shot.At(x - shift, y - shift);
+        if (c != TextColor && c != HotColor) ++lost;
+      }
+      EXPECT_EQ(lost, 0) << "style " << int{s} << " " << t.what << (shift ? " lit" : "");
+    };
+    const Picture bar = ReadPicture(shotName(0, 0));
+    ASSERT_TRUE(bar.ok());
+    expectShown(bar, titles[0], 1);
+    for (size_t c = 1; c < titles.size(); ++c) expectShown(bar, titles[c], 0);
+    for (size_t c = 0; c < titles.size(); ++c) {
+      for (size_t i = 0; i < items[c].size(); ++i) {
+        const Picture shot = ReadPicture(shotName(c, i + 1));
+        ASSERT_TRUE(shot.ok()) << shotName(c, i + 1);
+        expectShown(shot, titles[c], 1);
+        for (size_t j = 0; j < items[c].size(); ++j) expectShown(shot, items[c][j], j == i);
+      }
+    }
+  }
+  MenuStyle = style;
+  MenuTop = top;
+  std::filesystem::remove_all(dir);
 }
 
 // The line editor's field, run for real: nothing but the field changes on the screen, whatever
