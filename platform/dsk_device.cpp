@@ -443,8 +443,23 @@ bool RunHelper(int image, bool writes, uint64_t fileSize, size_t maxReply, Job j
     reply.insert(reply.end(), chunk.begin(), chunk.begin() + n);
   }
   if (!ok) ::kill(pid, SIGKILL);
+  // A helper that closed its pipe still gets until the deadline to end, napping between
+  // looks; then it is stopped.
   int status = -1;  // not an exit status: a helper that cannot be waited for failed
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (long nap = 1;; nap = std::min(nap * 2, 20L)) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (done == 0 && Clock::now() >= deadline) {
+      ok = false;
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    if (done == 0) {
+      const timespec t{0, nap * 1000000L};
+      ::nanosleep(&t, nullptr);
+    }
   }
   return ok && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
          reply.size() >= kTag.size() + 1 && std::equal(kTag.begin(), kTag.end(), reply.begin());
