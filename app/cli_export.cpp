@@ -12,14 +12,6 @@ namespace {
 
 enum class Format { Csv, Json, Jsonl };
 
-bool Failed(uint16_t code) {
-  if (code == 0) return false;
-  IoStatus = static_cast<int16_t>(code);
-  ShowIoError();
-  CloseCatalogFiles();
-  return true;
-}
-
 void DiskCsv(std::string& out, const DiskRecord& d, int32_t number, int32_t files) {
   out += std::to_string(number) + "," + SerialText(d) + ",";
   AppendCsvField(out, d.label());
@@ -93,8 +85,8 @@ int RunExport(const Args& args) {
   const bool withFiles = args.Flag("files");
 
   const CatalogReadLock lock;
-  if (Failed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return kBad;
-  if (Failed(DataFile.Open(kDataFileName, platform::FileAccess::Read))) return kBad;
+  if (CatalogFailed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return kBad;
+  if (CatalogFailed(DataFile.Open(kDataFileName, platform::FileAccess::Read))) return kBad;
   const int32_t dataSize = DataFile.Size();
 
   Output out;
@@ -109,7 +101,7 @@ int RunExport(const Args& args) {
   bool firstOut = true;
   if (!(format == Format::Csv && withFiles)) {
     while (!IndexFile.Eof()) {
-      if (Failed(IndexFile.Read(disk.bytes))) return kBad;
+      if (CatalogFailed(IndexFile.Read(disk.bytes))) return kBad;
       if (disk.deleted() != 0) continue;
       const int32_t number = IndexFile.Position();
       int32_t first = 0, afterLast = 0;
@@ -132,19 +124,19 @@ int RunExport(const Args& args) {
 
   if (withFiles) {
     firstOut = true;
-    if (Failed(IndexFile.Seek(0))) return kBad;
+    if (CatalogFailed(IndexFile.Seek(0))) return kBad;
     FileRecord file;
     while (!IndexFile.Eof()) {
-      if (Failed(IndexFile.Read(disk.bytes))) return kBad;
+      if (CatalogFailed(IndexFile.Read(disk.bytes))) return kBad;
       if (disk.deleted() != 0) continue;
       const int32_t number = IndexFile.Position();
       int32_t first = 0, afterLast = 0;
       RunOf(disk, dataSize, first, afterLast);
       if (first == afterLast) continue;
-      if (Failed(DataFile.Seek(first))) return kBad;
+      if (CatalogFailed(DataFile.Seek(first))) return kBad;
       const std::string prefix = FilePrefix(disk, number, format);
       for (int32_t at = first; at < afterLast; ++at) {
-        if (Failed(DataFile.Read(file.bytes))) return kBad;
+        if (CatalogFailed(DataFile.Read(file.bytes))) return kBad;
         if (format == Format::Csv) {
           FileCsv(o, prefix, file);
         } else {

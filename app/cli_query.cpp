@@ -26,14 +26,6 @@ std::string RightAligned(const std::string& s, size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-bool Failed(uint16_t code) {
-  if (code == 0) return false;
-  IoStatus = static_cast<int16_t>(code);
-  ShowIoError();
-  CloseCatalogFiles();
-  return true;
-}
-
 // The columns of the disk list viewer: number, label, description, location, free.
 std::string DiskRow(size_t number, const DiskRecord& d) {
   std::string n = std::to_string(number) + "-";
@@ -59,7 +51,8 @@ constexpr const char* kFileHeading = "File Name            Size  Attr     Date  
 // The diskettes of a query (DiskList) with the files of each that filter passes.
 template <typename Filter>
 int WriteDisks(bool json, bool withFiles, Filter&& keep) {
-  if (withFiles && Failed(DataFile.Open(kDataFileName, platform::FileAccess::Read))) return kBad;
+  if (withFiles && CatalogFailed(DataFile.Open(kDataFileName, platform::FileAccess::Read)))
+    return kBad;
   const int32_t dataSize = DataFile.Size();
   Output out;
   std::string& o = out.text;
@@ -85,10 +78,10 @@ int WriteDisks(bool json, bool withFiles, Filter&& keep) {
       bool firstFile = true;
       int32_t first = 0, afterLast = 0;
       RunOf(disk, dataSize, first, afterLast);
-      if (afterLast > first && Failed(DataFile.Seek(first))) return kBad;
+      if (afterLast > first && CatalogFailed(DataFile.Seek(first))) return kBad;
       FileRecord file;
       for (int32_t at = first; at < afterLast; ++at) {
-        if (Failed(DataFile.Read(file.bytes))) return kBad;
+        if (CatalogFailed(DataFile.Read(file.bytes))) return kBad;
         if (!keep(file)) continue;
         if (json) {
           if (!firstFile) o += ',';

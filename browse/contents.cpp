@@ -25,6 +25,29 @@
 #include "util/language.h"
 #include "util/text.h"
 
+// --- controls both viewers draw -------------------------------------------------------------
+
+void DrawExitDoor() {
+  SetColor(4);
+  SetLineStyle(platform::SolidLn, 0, platform::ThickWidth);
+  Line(588, 452, 588, 467);
+  Arc(595, 452, 0, 180, 7);
+  Line(601, 452, 601, 457);
+  Line(601, 460, 605, 455);
+  Line(601, 460, 597, 455);
+  SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
+}
+
+void DrawScrollArrows(int x, int upY, int downY) {
+  SetColor(8);
+  DrawPath(x, upY, "ru5dr5l10");
+  SetFillStyle(platform::SolidFill, 3);
+  FloodFill(x + 5, upY - 2, 8);
+  DrawPath(x, downY, "rd5ur5l10");
+  SetFillStyle(platform::SolidFill, 3);
+  FloodFill(x + 5, downY + 2, 8);
+}
+
 namespace {
 
 constexpr std::string_view kColumnHeader = "File Name         Size     Attr      Date";
@@ -138,23 +161,8 @@ void DrawControls(uint8_t mode) {
   DrawButton(590, 380, 610, 420, 1, false);
   DrawButton(570, 440, 620, 470, 1, false);
 
-  // The exit icon: a door handle with an arrow, in thick red lines.
-  SetColor(4);
-  SetLineStyle(platform::SolidLn, 0, platform::ThickWidth);
-  Line(588, 452, 588, 467);
-  Arc(595, 452, 0, 180, 7);
-  Line(601, 452, 601, 457);
-  Line(601, 460, 605, 455);
-  Line(601, 460, 597, 455);
-  SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
-
-  SetColor(8);
-  DrawPath(595, 200, "ru5dr5l10");
-  SetFillStyle(platform::SolidFill, 3);
-  FloodFill(600, 198, 8);
-  DrawPath(595, 400, "rd5ur5l10");
-  SetFillStyle(platform::SolidFill, 3);
-  FloodFill(600, 402, 8);
+  DrawExitDoor();
+  DrawScrollArrows(595, 200, 400);
 
   DrawButton(470, 435, 560, 470, 1, false);
   if (mode == kContentsSearchResult) {

@@ -55,3 +55,9 @@ struct FileRowTexts {
   std::string time;        // hour:minute:second
 };
 FileRowTexts FileRow(const FileRecord& record);
+
+// Controls both viewers draw: the exit button's door handle with its arrow (thick red lines,
+// in the button at 570..620, 440..470), and the filled up and down arrows of the scroll
+// buttons, drawn from (x, upY) and (x, downY).
+void DrawExitDoor();
+void DrawScrollArrows(int x, int upY, int downY);

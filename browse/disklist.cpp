@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/contents.h"
 #include "browse/query.h"
 #include "catalog/catalog.h"
 #include "platform/clock.h"
@@ -121,23 +122,8 @@ void DrawControls() {
   DrawButton(570, 440, 620, 470, 1, false);
   DrawButton(500, 400, 560, 425, 1, false);
 
-  // The exit icon: a door handle with an arrow, in thick red lines.
-  SetColor(4);
-  SetLineStyle(platform::SolidLn, 0, platform::ThickWidth);
-  Line(588, 452, 588, 467);
-  Arc(595, 452, 0, 180, 7);
-  Line(601, 452, 601, 457);
-  Line(601, 460, 605, 455);
-  Line(601, 460, 597, 455);
-  SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
-
-  SetColor(8);
-  DrawPath(600, 122, "ru5dr5l10");
-  SetFillStyle(platform::SolidFill, 3);
-  FloodFill(605, 120, 8);
-  DrawPath(600, 410, "rd5ur5l10");
-  SetFillStyle(platform::SolidFill, 3);
-  FloodFill(605, 412, 8);
+  DrawExitDoor();
+  DrawScrollArrows(600, 122, 410);
 
   for (const auto& [left, right] : kColumnButtons) DrawButton(left, 67, right, 95, 1, false);
   SetColor(1);

@@ -178,6 +178,14 @@ void SupersedeStale(const DiskLookUp& found) {
   }
 }
 
+bool CatalogFailed(uint16_t code) {
+  if (code == 0) return false;
+  IoStatus = static_cast<int16_t>(code);
+  ShowIoError();
+  CloseCatalogFiles();
+  return true;
+}
+
 void CloseCatalogFiles() {
   uint16_t result = 0;
   if (IndexFile.IsOpen()) result = IndexFile.Close();

@@ -65,6 +65,9 @@ DiskLookUp LookUpDisk(const DiskRecord& key);
 void SupersedeStale(const DiskLookUp& found);
 // Closes IndexFile and DataFile; IoStatus := the result.
 void CloseCatalogFiles();
+// For an I/O error code: shows its message, closes the catalog files and answers true; false
+// for 0.
+bool CatalogFailed(uint16_t code);
 
 // The catalog's lock (flock on the index file), so that the window program and command-line
 // runs can work on one catalog at once. A CatalogWriteLock holds it exclusively while it

@@ -130,20 +130,12 @@ int32_t StoredLastCheck(int32_t n) {
   return read ? record.lastCheck() : 0;
 }
 
-bool Failed(uint16_t code) {
-  if (code == 0) return false;
-  IoStatus = static_cast<int16_t>(code);
-  ShowIoError();
-  CloseCatalogFiles();
-  return true;
-}
-
 // Empties the runs of the records of an index kept without its data file, so that no record
 // points into the runs of the new data file: the index is written anew under the temporary
 // name and renamed over the old one. The user is told once. False when that failed (shown).
 bool EmptyKeptRuns() {
   platform::RecordFile temp(DiskRecord::kSize);
-  if (Failed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return false;
+  if (CatalogFailed(IndexFile.Open(kIndexFileName, platform::FileAccess::Read))) return false;
   bool emptied = false;
   uint16_t code = temp.Create(kTempIndexFileName);
   DiskRecord record;
@@ -162,7 +154,7 @@ bool EmptyKeptRuns() {
   if (code == 0 && emptied) code = platform::ReplaceFile(kTempIndexFileName, kIndexFileName);
   if (temp.IsOpen()) temp.Close();
   if (platform::FileExists(kTempIndexFileName)) platform::DeleteFile(kTempIndexFileName);
-  if (Failed(code)) return false;
+  if (CatalogFailed(code)) return false;
   CloseCatalogFiles();
   if (emptied) {
     CatalogChanged = true;
@@ -178,16 +170,16 @@ bool EmptyKeptRuns() {
 bool EnsureDataFile() {
   if (platform::FileExists(kDataFileName)) return true;
   if (platform::FileExists(kTempDataFileName))
-    return !Failed(RecoverCatalog()) && platform::FileExists(kDataFileName);
+    return !CatalogFailed(RecoverCatalog()) && platform::FileExists(kDataFileName);
   // The index goes first: a new data file under runs that still point into it would make
   // them read the next diskette's files.
   const bool kept = platform::FileExists(kIndexFileName);
   if (kept && !EmptyKeptRuns()) return false;
   platform::RecordFile data(FileRecord::kSize);
-  if (Failed(data.Create(kDataFileName)) || Failed(data.Close())) return false;
+  if (CatalogFailed(data.Create(kDataFileName)) || CatalogFailed(data.Close())) return false;
   if (!kept) {
     platform::RecordFile index(DiskRecord::kSize);
-    if (Failed(index.Create(kIndexFileName)) || Failed(index.Close())) return false;
+    if (CatalogFailed(index.Create(kIndexFileName)) || CatalogFailed(index.Close())) return false;
   }
   return true;
 }
@@ -257,12 +249,12 @@ void StoreDisk(uint8_t mode) {
   if (!EnsureDataFile()) return;
   if (mode != kStoreUnchanged) {
     FileList.Cursor = FileList.Head;
-    if (Failed(DataFile.Open(kDataFileName, platform::FileAccess::ReadWrite))) return;
+    if (CatalogFailed(DataFile.Open(kDataFileName, platform::FileAccess::ReadWrite))) return;
     CurrentDisk.setFirst(DataFile.Size());
-    if (Failed(DataFile.Seek(DataFile.Size()))) return;
+    if (CatalogFailed(DataFile.Seek(DataFile.Size()))) return;
     while (const ListNode* node = FileList.Next()) {
       FileList.CopyOut(node, FileBuffer.bytes);
-      if (Failed(DataFile.Write(FileBuffer.bytes))) return;
+      if (CatalogFailed(DataFile.Write(FileBuffer.bytes))) return;
     }
   }
   const int32_t now = PackedNow();
@@ -272,7 +264,7 @@ void StoreDisk(uint8_t mode) {
   if (mode != kStoreUnchanged) {
     CurrentDisk.setAfterLast(DataFile.Size());
     // The run is on the disk before an index record points at it.
-    if (Failed(DataFile.Close())) return;
+    if (CatalogFailed(DataFile.Close())) return;
   }
   CurrentDisk.setLastCheck(now);
   CurrentDisk.setDeleted(0);
