@@ -122,8 +122,7 @@ class ScratchIndex {
 
  private:
   fs::path old_ = fs::current_path();
-  fs::path dir_ =
-      fs::temp_directory_path() / (Numbered("quorvel-bench-", std::random_device{}()));
+  fs::path dir_ = fs::temp_directory_path() / (Numbered("quorvel-bench-", std::random_device{}()));
 };
 
 DiskRecord Uncatalogued() {

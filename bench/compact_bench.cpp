@@ -9,33 +9,28 @@
 #include <random>
 #include <string>
 
+#include "bench/generated_catalog.h"
 #include "browse/compact.h"
 #include "catalog/catalog.h"
-#include "tools/gencatalog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The generated catalog, made once per run, and a work directory beside it.
+// The shared generated catalog and a work directory of this benchmark's own.
 struct BigCatalog {
-  fs::path root, source, work;
+  fs::path source, work;
   CatalogSummary summary;
-  BigCatalog() {
-    root = fs::temp_directory_path() /
-           ("quorvel-compact-bench-" + std::to_string(std::random_device{}()));
-    source = root / "source";
-    work = root / "work";
+  BigCatalog()
+      : source(bench::CatalogDirectory()),
+        work(fs::temp_directory_path() /
+             ("quorvel-compact-bench-" + std::to_string(std::random_device{}()))),
+        summary(bench::TheGeneratedCatalog().summary()) {
     fs::create_directories(work);
-    CatalogOptions options;
-    options.disks = 100000;
-    options.filesPerDisk = 100;
-    std::string error;
-    if (!GenerateCatalog(source.string(), options, summary, error)) std::abort();
   }
   ~BigCatalog() {
     std::error_code ec;
-    fs::remove_all(root, ec);
+    fs::remove_all(work, ec);
   }
   void Restore() const {
     for (const char* name : {kIndexFileName, kDataFileName})

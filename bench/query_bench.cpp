@@ -11,41 +11,17 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/generated_catalog.h"
 #include "browse/disklist.h"
 #include "browse/query.h"
 #include "catalog/catalog.h"
-#include "tools/gencatalog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The generated catalog, made once per run in a temporary directory.
-const fs::path& CatalogDirectory() {
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / "quorvel-query-bench";
-    fs::create_directories(d);
-    CatalogOptions options;
-    options.disks = 100000;
-    options.filesPerDisk = 100;
-    CatalogSummary summary;
-    std::string error;
-    if (!GenerateCatalog(d.string(), options, summary, error)) {
-      std::fprintf(stderr, "query bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-    return d;
-  }();
-  return dir;
-}
-
-double CatSeconds() {
-  const std::string command =
-      "cd '" + CatalogDirectory().string() + "' && cat Quorvel.idx Quorvel.dat >/dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "query bench: cat failed\n");
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::CatalogDirectory;
+using bench::CatSeconds;
 
 void InitLists() {
   DiskList.Init(DiskRecord::kSize);

@@ -10,56 +10,15 @@
 #include <random>
 #include <string>
 
+#include "bench/generated_catalog.h"
 #include "report/statistics.h"
-#include "tools/gencatalog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The generated catalog, made once per run in a temporary directory of its own and removed
-// when the run ends.
-class GeneratedCatalog {
- public:
-  GeneratedCatalog() {
-    dir_ = fs::temp_directory_path() /
-           ("quorvel-report-bench-" + std::to_string(std::random_device()()));
-    fs::create_directories(dir_);
-    CatalogOptions options;
-    options.disks = 100000;
-    options.filesPerDisk = 100;
-    CatalogSummary summary;
-    std::string error;
-    if (!GenerateCatalog(dir_.string(), options, summary, error)) {
-      std::fprintf(stderr, "report bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-  }
-  GeneratedCatalog(const GeneratedCatalog&) = delete;
-  GeneratedCatalog& operator=(const GeneratedCatalog&) = delete;
-  ~GeneratedCatalog() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
-const fs::path& CatalogDirectory() {
-  static const GeneratedCatalog catalog;
-  return catalog.dir();
-}
-
-// Seconds of one cat of both catalog files into /dev/null.
-double CatSeconds() {
-  const std::string command =
-      "cd '" + CatalogDirectory().string() + "' && cat Quorvel.idx Quorvel.dat >/dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "report bench: cat failed\n");
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::CatalogDirectory;
+using bench::CatSeconds;
 
 void BM_CatBothFiles(benchmark::State& state) {
   CatSeconds();  // the files into the page cache
