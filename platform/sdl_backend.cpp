@@ -23,6 +23,11 @@
 namespace platform {
 namespace {
 
+// Set once exit() has begun. The program closes its window before it exits; a window still
+// open at exit means the exit came from elsewhere (the display's library on a lost
+// connection), and the window is then left to the end of the process.
+bool exiting = false;
+
 // The SDL functions the window uses, by their names without the "SDL_" prefix.
 // clang-format off
 #define QV_SDL_FUNCTIONS(X)                                                                    \
@@ -205,6 +210,9 @@ class SdlBackend final : public Backend {
     sdl->ShowCursor(SDL_DISABLE);
   }
   ~SdlBackend() override {
+    // An exit that began inside the window system's library (its connection to the display
+    // was lost, and it ends the process) must not call back into it: that never returns.
+    if (exiting) return;
     sdl->DestroyTexture(texture_);
     sdl->DestroyRenderer(renderer_);
     sdl->DestroyWindow(window_);
@@ -414,6 +422,8 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
   }
   sdl->RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
   sdl->RenderSetIntegerScale(r, SDL_TRUE);
+  static const bool watched = std::atexit([] { exiting = true; }) == 0;
+  (void)watched;
   return std::make_unique<SdlBackend>(w, r, t);
 }
 
