@@ -21,7 +21,7 @@
 namespace cli {
 namespace {
 
-struct OptionSpec {
+struct VerbOption {
   std::string_view name;   // without the leading "--"
   std::string_view value;  // the value's name; empty for a flag
   std::string_view help;
@@ -32,12 +32,12 @@ struct Verb {
   std::string_view name;
   std::string_view arguments;
   std::string_view summary;
-  std::vector<OptionSpec> options;
+  std::vector<VerbOption> options;
   int (*run)(const Args&);
   size_t minArgs, maxArgs;
 };
 
-const std::vector<OptionSpec> kCommon = {
+const std::vector<VerbOption> kCommon = {
     {"catalog", "DIR", "the catalog directory (default: the current directory)"},
     {"heap", "BYTES", "memory for the lists (default 64M; suffixes K and M)"},
     {"clock", "YYYY-MM-DDTHH:MM:SS", "the date and time taken as now (default: the clock)"},
@@ -104,14 +104,14 @@ std::string VerbUsage(const Verb& v) {
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
     summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
   text += "\n" + summary + ".\n\nOptions:\n";
-  auto add = [&](const OptionSpec& o) {
+  auto add = [&](const VerbOption& o) {
     std::string head = "  --" + std::string(o.name);
     if (o.takesValue()) head.append(" ").append(o.value);
     head.resize(std::max<size_t>(head.size() + 2, 24), ' ');
     text += head + std::string(o.help) + "\n";
   };
-  for (const OptionSpec& o : v.options) add(o);
-  for (const OptionSpec& o : kCommon) add(o);
+  for (const VerbOption& o : v.options) add(o);
+  for (const VerbOption& o : kCommon) add(o);
   return text;
 }
 
@@ -168,10 +168,10 @@ int Bad(const std::string& why, std::string_view verb) {
 // Parses the options of a verb; false (with the reason) on an unknown or incomplete one.
 bool ParseArgs(const Verb& verb, const std::vector<std::string>& words, Args& args,
                std::string& why) {
-  auto spec = [&](std::string_view name) -> const OptionSpec* {
-    for (const OptionSpec& o : verb.options)
+  auto optionNamed = [&](std::string_view name) -> const VerbOption* {
+    for (const VerbOption& o : verb.options)
       if (o.name == name) return &o;
-    for (const OptionSpec& o : kCommon)
+    for (const VerbOption& o : kCommon)
       if (o.name == name) return &o;
     return nullptr;
   };
@@ -197,7 +197,7 @@ bool ParseArgs(const Verb& verb, const std::vector<std::string>& words, Args& ar
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const OptionSpec* o = spec(name);
+    const VerbOption* o = optionNamed(name);
     if (!o) {
       why = "unknown option '--" + name + "' for " + std::string(verb.name);
       return false;
