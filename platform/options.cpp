@@ -102,18 +102,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o,
     } else if (arg == "--no-mouse") {
       o.noMouse = true;
     } else if (arg == "--drive" || arg.rfind("--drive=", 0) == 0) {
-      std::string spec;
+      std::string given;
       if (arg == "--drive") {
-        if (!takeValue(spec)) return bad("--drive needs X=SOURCE");
+        if (!takeValue(given)) return bad("--drive needs X=SOURCE");
       } else {
-        spec = arg.substr(8);
+        given = arg.substr(8);
       }
-      if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])))
-        return bad("--drive needs X=SOURCE, got '" + spec + "'");
-      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+      if (given.size() < 3 || given[1] != '=' || !std::isalpha(static_cast<unsigned char>(given[0])))
+        return bad("--drive needs X=SOURCE, got '" + given + "'");
+      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(given[0])));
       if (letter == 'C') return bad("drive C: is the start directory and cannot be mapped");
-      auto source = ParseDisketteSource(spec.substr(2));
-      if (!source) return bad("--drive " + spec + ": no source given");
+      auto source = ParseDisketteSource(given.substr(2));
+      if (!source) return bad("--drive " + given + ": no source given");
       o.drives.emplace_back(letter, *source);
     } else if (arg == "--printer") {
       if (!takeValue(o.printer) || o.printer.empty() || o.printer == "|")
