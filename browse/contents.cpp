@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -301,60 +302,45 @@ FileRowTexts FileRow(const FileRecord& record) {
 // Picking the first strictly smallest (or greatest) remaining record again and again is a
 // stable sort. The selection then appends each pick to a list in which a copy of a record
 // already held goes before the first such one; that changes nothing here because a list
-// keeps identical records side by side, and a stable sort keeps them so.
-//
-// The records are copied out and sorted by their keys and first positions (keys inverted
-// for descending, so equal keys still keep their order); the list is then refilled in the
-// new order, which needs no more heap than the records it held.
+// keeps identical records side by side, and a stable sort keeps them so. For descending the
+// keys are inverted.
 uint8_t SortFileRecords(RecordList& list, uint8_t key, bool descending) {
-  struct Entry {
-    SortKey key;
-    uint32_t position;
-  };
-  std::vector<FileRecord> records;
-  std::vector<Entry> order;
-  list.Cursor = list.Head;
-  while (const ListNode* node = list.Next()) {
-    FileRecord r;
-    list.CopyOut(node, r.bytes);
-    SortKey k = KeyOf(r, key);
-    if (descending) k = {~k.high, ~k.low};
-    order.push_back({k, static_cast<uint32_t>(records.size())});
-    records.push_back(r);
-  }
-  std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-    if (a.key.high != b.key.high) return a.key.high < b.key.high;
-    if (a.key.low != b.key.low) return a.key.low < b.key.low;
-    return a.position < b.position;
-  });
-  list.Clear();
-  for (const Entry& e : order) {
-    if (list.Insert(records[e.position].bytes) == 2) {
-      list.Clear();
-      return 2;
-    }
-  }
-  list.Cursor = list.Head;
-  return 0;
+  return SortRecordList(
+      list,
+      [key, descending](std::span<const uint8_t> bytes) {
+        FileRecord r;
+        std::memcpy(r.bytes.data(), bytes.data(), r.bytes.size());
+        SortKey k = KeyOf(r, key);
+        if (descending) k = {~k.high, ~k.low};  // equal keys still keep their order
+        return k;
+      },
+      [](const SortKey& a, const SortKey& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+      });
 }
 
-void SortFileList(uint8_t key) {
-  if (!FileList.Head || FileList.Head == FileList.Tail) return;
+uint8_t SortAfterAsking(const std::function<uint8_t(bool descending)>& sort) {
   MsgTitle = EnglishMode ? std::string(kDirections) : kArDirections.str();
   Delay(100);
   const uint8_t direction = PullDown(220, 230, MsgTitle);
   if (direction != 1 && direction != 2) {
     LastKey = 0;
-    return;
+    return 1;
   }
   WaitWindow(EnglishMode ? std::string_view("Sorting...") : kArSorting.view());
-  const uint8_t result = SortFileRecords(FileList, key, direction == 2);
+  const uint8_t result = sort(direction == 2);
   CloseWaitWindow();
   if (result == 2) {
     const uint8_t lastKey = LastKey;
     ShowNoMemory();
     LastKey = lastKey;
   }
+  return result;
+}
+
+void SortFileList(uint8_t key) {
+  if (!FileList.Head || FileList.Head == FileList.Tail) return;
+  SortAfterAsking([key](bool descending) { return SortFileRecords(FileList, key, descending); });
 }
 
 void PrintDiskContents() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "catalog/record_list.h"
@@ -30,6 +31,11 @@ void ShowDiskContents(uint8_t mode);
 // Lists of fewer than two records are left alone without asking; a cancelled menu leaves
 // the order and sets LastKey to 0.
 void SortFileList(uint8_t key);
+// The questions and the wait of a viewer's sort: the direction is asked in a pull-down
+// (LastKey := 0 when none is chosen), the list is re-sorted by sort(descending) under the
+// wait window, and a shortage of memory (sort answers 2, the list is then empty) is shown,
+// LastKey kept. Answers sort's result, or 1 when no direction was chosen.
+uint8_t SortAfterAsking(const std::function<uint8_t(bool descending)>& sort);
 
 // Prints the header of CurrentDisk and every record of FileList on PRN, then puts the cursor
 // on the first record. A printer failure is shown in the error box and ends the printout.

@@ -32,9 +32,6 @@ namespace {
 constexpr std::string_view kColumnHeader =
     "No.  Label         Description        Location     Free";
 constexpr std::string_view kSortLegend = "F2=Sort by Label F3=..Descr. F4=..Locat.  F5=..Free";
-constexpr std::string_view kDirections = " ~Ascending, ~Descending ";
-constexpr auto kArDirections = ArabicText(" ~تصاعدي, ~تنازلي ");
-constexpr auto kArSorting = ArabicText("جاري الترتيب...");
 constexpr auto kArInvalid = ArabicText("رقم غير صحيح");
 constexpr std::array<std::string_view, 7> kDayNames = {"Sun", "Mon", "Tue", "Wen",
                                                        "Thu", "Fri", "Sat"};
@@ -273,65 +270,27 @@ int64_t LocationKey(std::string_view location) {
 
 // Picking the first strictly smallest (or greatest) remaining record again and again is a
 // stable sort; DiskList holds no two identical records, so re-inserting in the new order
-// gives exactly the picked order. Records and keys are copied out, sorted by key and first
-// position (keys compared the other way round for descending), and the list is refilled,
-// which needs no more heap than the records it held.
+// gives exactly the picked order. For descending the keys are compared the other way round.
 uint8_t SortDiskRecords(RecordList& list, uint8_t key, bool descending) {
-  struct Entry {
-    SortKey key;
-    uint32_t position;
-  };
-  std::vector<DiskRecord> records;
-  std::vector<Entry> order;
-  const size_t count = list.Count();
-  records.reserve(count);
-  order.reserve(count);
-  list.Cursor = list.Head;
-  while (const ListNode* node = list.Next()) {
-    DiskRecord r;
-    list.CopyOut(node, r.bytes);
-    order.push_back({KeyOf(r, key), static_cast<uint32_t>(records.size())});
-    records.push_back(r);
-  }
-  std::sort(order.begin(), order.end(), [descending](const Entry& a, const Entry& b) {
-    const int c = std::memcmp(a.key.data(), b.key.data(), a.key.size());
-    if (c != 0) return descending ? c > 0 : c < 0;
-    return a.position < b.position;
-  });
-  list.Clear();
-  for (const Entry& e : order) {
-    if (list.Insert(records[e.position].bytes) == 2) {
-      list.Clear();
-      return 2;
-    }
-  }
-  list.Cursor = list.Head;
-  return 0;
+  return SortRecordList(
+      list,
+      [key](std::span<const uint8_t> bytes) {
+        DiskRecord r;
+        std::memcpy(r.bytes.data(), bytes.data(), r.bytes.size());
+        return KeyOf(r, key);
+      },
+      [descending](const SortKey& a, const SortKey& b) {
+        const int c = std::memcmp(a.data(), b.data(), a.size());
+        return descending ? c > 0 : c < 0;
+      });
 }
 
 void SortDiskList(uint8_t key) {
-  if (!DiskList.Head || DiskList.Head == DiskList.Tail) {
-    SetColor(0);
-    return;
-  }
-  MsgTitle = EnglishMode ? std::string(kDirections) : kArDirections.str();
-  Delay(100);
-  const uint8_t direction = PullDown(220, 230, MsgTitle);
-  if (direction != 1 && direction != 2) {
-    LastKey = 0;
-    SetColor(0);
-    return;
-  }
-  WaitWindow(EnglishMode ? std::string_view("Sorting...") : kArSorting.view());
-  const uint8_t result = SortDiskRecords(DiskList, key, direction == 2);
-  CloseWaitWindow();
-  if (result == 2) {
-    // The list is gone: nothing is left to choose from.
-    DiskListCount = 0;
-    const uint8_t lastKey = LastKey;
-    ShowNoMemory();
-    LastKey = lastKey;
-  }
+  if (DiskList.Head && DiskList.Head != DiskList.Tail && SortAfterAsking([key](bool descending) {
+                                                           return SortDiskRecords(DiskList, key,
+                                                                                  descending);
+                                                         }) == 2)
+    DiskListCount = 0;  // the list is gone: nothing is left to choose from
   SetColor(0);
 }
 

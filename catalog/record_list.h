@@ -8,10 +8,13 @@
 // keeps filling a list of n records at O(n).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
+#include <vector>
 
 struct ListNode;
 
@@ -67,3 +70,42 @@ struct ListNode {
   ListNode* NextNode = nullptr;
   ListNode* PrevNode = nullptr;
 };
+
+// Re-sorts the list stably: keyOf(record bytes) gives each record's key and before(a, b)
+// whether key a goes first; records whose keys are equal keep their order (which is the
+// order of picking, again and again, the first record that strictly goes first). The list is
+// refilled in the new order, which needs no more heap than the records it held; the cursor
+// goes to the first record. 0 done; 2 not enough memory (the list is then empty).
+template <typename KeyOf, typename Before>
+uint8_t SortRecordList(RecordList& list, KeyOf keyOf, Before before) {
+  using Key = decltype(keyOf(std::span<const uint8_t>{}));
+  struct Entry {
+    Key key;
+    uint32_t position;
+  };
+  const size_t size = list.RecordSize;
+  std::vector<uint8_t> records(list.Count() * size);
+  std::vector<Entry> order;
+  order.reserve(list.Count());
+  list.Cursor = list.Head;
+  while (const ListNode* node = list.Next()) {
+    const auto at = static_cast<uint32_t>(order.size());
+    const std::span<uint8_t> record(records.data() + at * size, size);
+    list.CopyOut(node, record);
+    order.push_back({keyOf(std::span<const uint8_t>(record)), at});
+  }
+  std::sort(order.begin(), order.end(), [&before](const Entry& a, const Entry& b) {
+    if (before(a.key, b.key)) return true;
+    if (before(b.key, a.key)) return false;
+    return a.position < b.position;
+  });
+  list.Clear();
+  for (const Entry& e : order) {
+    if (list.Insert(std::span<const uint8_t>(records.data() + e.position * size, size)) == 2) {
+      list.Clear();
+      return 2;
+    }
+  }
+  list.Cursor = list.Head;
+  return 0;
+}
