@@ -785,44 +785,51 @@ bool FileExists(std::string_view name) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-uint16_t RenameFile(std::string_view from, std::string_view to) {
+namespace {
+
+// A rename on drive C: that either needs a free new name (DOS's rename) or replaces a file
+// of that name in one step.
+enum class Move { ToFreeName, OverFile };
+
+uint16_t MoveFile(std::string_view from, std::string_view to, Move how) {
   std::string_view target = to;
   const char drive = DriveOf(target);
   if (drive != 0 && drive != 'C') return dos::NotSameDevice;
   std::string source, dest;
   if (uint16_t code = HostPathOfDosName(from, source)) return code;
   std::error_code ec;
-  if (!std::filesystem::exists(source, ec)) return dos::FileNotFound;
+  const bool there = how == Move::ToFreeName ? std::filesystem::exists(source, ec)
+                                             : std::filesystem::is_regular_file(source, ec);
+  if (!there) return dos::FileNotFound;
   if (uint16_t code = HostPathOfDosName(to, dest)) return code;
-  // DOS renames only to a name that is free; renaming to the same name in another letter
-  // case is a change of spelling.
-  if (std::filesystem::exists(dest, ec) && !std::filesystem::equivalent(source, dest, ec))
-    return dos::AccessDenied;
+  if (how == Move::ToFreeName) {
+    // DOS renames only to a name that is free; renaming to the same name in another letter
+    // case is a change of spelling.
+    if (std::filesystem::exists(dest, ec) && !std::filesystem::equivalent(source, dest, ec))
+      return dos::AccessDenied;
+  } else {
+    auto st = std::filesystem::status(dest, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+      return dos::AccessDenied;
+  }
   if (int e = CountFileOperation(FileFault::Rename, source))
     return DosCodeOfErrno(e, dos::AccessDenied);
   if (::rename(source.c_str(), dest.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
+  if (how == Move::OverFile) return DosCodeOfErrno(SyncDirectoryOf(dest), dos::WriteError);
   SyncDirectoryOf(dest);
   if (std::filesystem::path(source).parent_path() != std::filesystem::path(dest).parent_path())
     SyncDirectoryOf(source);
   return dos::Ok;
 }
 
+}  // namespace
+
+uint16_t RenameFile(std::string_view from, std::string_view to) {
+  return MoveFile(from, to, Move::ToFreeName);
+}
+
 uint16_t ReplaceFile(std::string_view from, std::string_view to) {
-  std::string_view target = to;
-  const char drive = DriveOf(target);
-  if (drive != 0 && drive != 'C') return dos::NotSameDevice;
-  std::string source, dest;
-  if (uint16_t code = HostPathOfDosName(from, source)) return code;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(source, ec)) return dos::FileNotFound;
-  if (uint16_t code = HostPathOfDosName(to, dest)) return code;
-  auto st = std::filesystem::status(dest, ec);
-  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
-    return dos::AccessDenied;
-  if (int e = CountFileOperation(FileFault::Rename, source))
-    return DosCodeOfErrno(e, dos::AccessDenied);
-  if (::rename(source.c_str(), dest.c_str()) != 0) return DosCodeOfErrno(errno, dos::AccessDenied);
-  return DosCodeOfErrno(SyncDirectoryOf(dest), dos::WriteError);
+  return MoveFile(from, to, Move::OverFile);
 }
 
 uint16_t FlushStartDirectory() { return DosCodeOfErrno(SyncDirectory({}), dos::WriteError); }
