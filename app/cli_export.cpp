@@ -36,11 +36,10 @@ std::string FilePrefix(const DiskRecord& d, int32_t number, Format format) {
     AppendCsvField(p, d.label());
     p += ',';
   } else {
-    p += format == Format::Jsonl ? "{\"type\":\"file\",\"disk\":" : "{\"disk\":";
+    p += format == Format::Jsonl ? "\"type\":\"file\",\"disk\":" : "\"disk\":";
     AppendNumber(p, number);
     p += ",\"location\":";
     AppendJsonString(p, d.location());
-    p += ",\"name\":";
   }
   return p;
 }
@@ -55,18 +54,6 @@ void FileCsv(std::string& out, const std::string& prefix, const FileRecord& f) {
   out += ',';
   AppendAttributeLetters(out, f.attributes());
   out += "\r\n";
-}
-
-void FileJson(std::string& out, const std::string& prefix, const FileRecord& f) {
-  out += prefix;
-  AppendJsonString(out, FileName(f));
-  out += ",\"size\":";
-  AppendNumber(out, f.size());
-  out += ",\"date\":\"";
-  AppendIsoDateTime(out, f.time());
-  out += "\",\"attributes\":\"";
-  AppendAttributeLetters(out, f.attributes());
-  out += "\"}";
 }
 
 }  // namespace
@@ -141,7 +128,7 @@ int RunExport(const Args& args) {
           FileCsv(o, prefix, file);
         } else {
           if (format == Format::Json && !firstOut) o += ',';
-          FileJson(o, prefix, file);
+          AppendFileJson(o, file, prefix);
           if (format == Format::Jsonl) o += '\n';
         }
         firstOut = false;

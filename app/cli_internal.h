@@ -96,7 +96,8 @@ std::string SerialText(const DiskRecord& disk);
 // A diskette as one JSON object without its closing brace (so more members can follow);
 // head holds the members that come first ("\"number\":3").
 void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view head);
-void AppendFileJson(std::string& out, const FileRecord& file);
+// A file as one JSON object; head holds the members that come before its name (none: {}).
+void AppendFileJson(std::string& out, const FileRecord& file, std::string_view head = {});
 
 // A diskette's run in a data file of dataSize records, as every reader takes it: empty when
 // its after-last is not above its first, and never beyond the file.

@@ -210,8 +210,10 @@ void AppendDiskJson(std::string& out, const DiskRecord& disk, std::string_view h
     out.append("\"").append(IsoDateTime(disk.lastCheck())).append("\"");
 }
 
-void AppendFileJson(std::string& out, const FileRecord& file) {
-  out += "{\"name\":";
+void AppendFileJson(std::string& out, const FileRecord& file, std::string_view head) {
+  out += '{';
+  if (!head.empty()) out.append(head).append(",");
+  out += "\"name\":";
   AppendJsonString(out, FileName(file));
   out += ",\"size\":";
   AppendNumber(out, file.size());
