@@ -3,6 +3,8 @@
 // ends; and the yardstick they are measured against, `cat` of both of its files.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,30 @@ inline double CatSeconds() {
   const auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "catalog benchmarks: cat failed\n");
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One timed run of pass() an iteration in the generated catalog's directory, alternating
+// with an untimed cat of both files (so both see the same state of the machine); the
+// counter "x_cat" is the pass's time over cat's. pass answers false when it failed.
+template <typename Pass>
+void TimeAgainstCat(benchmark::State& state, Pass pass) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(CatalogDirectory());
+  double cat = 0, passed = 0;
+  CatSeconds();  // the files into the page cache
+  for (auto _ : state) {
+    state.PauseTiming();
+    cat += CatSeconds();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    if (!pass()) state.SkipWithError("the catalog could not be read");
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(s);
+    passed += s;
+  }
+  state.counters["x_cat"] = cat > 0 ? passed / cat : 0;
+  std::filesystem::current_path(old);
 }
 
 }  // namespace bench

@@ -32,30 +32,12 @@ void InitLists() {
 
 // One query mode and text, alternating with cat.
 void RunQuery(benchmark::State& state, uint8_t mode, const char* text) {
-  const fs::path old = fs::current_path();
-  fs::current_path(CatalogDirectory());
   InitLists();
   SearchText = text;
-  double cat = 0, query = 0;
-  int rounds = 0;
-  CatSeconds();
-  for (auto _ : state) {
-    state.PauseTiming();
-    cat += CatSeconds();
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    if (QueryDisks(mode) != 0) state.SkipWithError("the catalog could not be read");
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(s);
-    query += s;
-    ++rounds;
-  }
-  state.counters["x_cat"] = rounds > 0 && cat > 0 ? query / cat : 0;
+  bench::TimeAgainstCat(state, [mode] { return QueryDisks(mode) == 0; });
   state.counters["disks"] = DiskListCount;
   DiskList.Clear();
   SearchText.clear();
-  fs::current_path(old);
 }
 
 // Every live diskette, from the labels alone: the data file is not read.

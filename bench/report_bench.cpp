@@ -30,26 +30,7 @@ void BM_CatBothFiles(benchmark::State& state) {
 BENCHMARK(BM_CatBothFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ComputeStatistics(benchmark::State& state) {
-  const fs::path old = fs::current_path();
-  fs::current_path(CatalogDirectory());
-  double cat = 0, pass = 0;
-  int rounds = 0;
-  CatSeconds();
-  for (auto _ : state) {
-    // cat and the pass alternate, so both see the same state of the machine.
-    state.PauseTiming();
-    cat += CatSeconds();
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    if (CountStatistics() != 0) state.SkipWithError("the catalog could not be read");
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(s);
-    pass += s;
-    ++rounds;
-  }
-  fs::current_path(old);
-  state.counters["x_cat"] = rounds > 0 && cat > 0 ? pass / cat : 0;
+  bench::TimeAgainstCat(state, [] { return CountStatistics() == 0; });
   state.counters["files"] = FileCount;
   state.counters["disks"] = DiskCount;
 }
