@@ -80,4 +80,8 @@ inline std::string Bytes(const std::string& name) {
   return s.str();
 }
 
+inline void Write(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
 }  // namespace testcat

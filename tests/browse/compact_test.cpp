@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "browse/query.h"
 #include "catalog/catalog.h"
 #include "platform/dosfile.h"
+#include "tests/browse/catalog_files.h"
 #include "tests/support/widget_screen.h"
 #include "util/globals.h"
 
@@ -60,16 +60,8 @@ std::string Files(int from, int to) {  // records from..to-1
   return Join(f);
 }
 
-std::string Bytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+using testcat::Bytes;
+using testcat::Write;
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
