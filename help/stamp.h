@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 struct HelpStampTime {
   int year, month, day, hour, minute;
@@ -20,3 +21,16 @@ constexpr uint32_t PackedHelpStamp() {
 
 // True when a packed DOS stamp is the help files' stamp, whatever its seconds.
 constexpr bool IsHelpStamp(uint32_t packed) { return (packed >> 5) == (PackedHelpStamp() >> 5); }
+
+// The stamp as a time of the local time zone, as DOS file times are; -1 when the zone has no
+// such time.
+inline std::time_t HelpStampLocalTime() {
+  std::tm t{};
+  t.tm_year = kHelpStamp.year - 1900;
+  t.tm_mon = kHelpStamp.month - 1;
+  t.tm_mday = kHelpStamp.day;
+  t.tm_hour = kHelpStamp.hour;
+  t.tm_min = kHelpStamp.minute;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}

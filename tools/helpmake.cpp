@@ -196,14 +196,7 @@ bool Build(bool arabic, const std::string& sourcePath, std::string& bytes) {
 
 // Gives a file the help stamp, in local time as DOS stamps are.
 bool Stamp(const std::string& path) {
-  std::tm t{};
-  t.tm_year = kHelpStamp.year - 1900;
-  t.tm_mon = kHelpStamp.month - 1;
-  t.tm_mday = kHelpStamp.day;
-  t.tm_hour = kHelpStamp.hour;
-  t.tm_min = kHelpStamp.minute;
-  t.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&t);
+  const std::time_t seconds = HelpStampLocalTime();
   if (seconds == static_cast<std::time_t>(-1)) return Fail(path, "the stamp is not a local time");
   std::error_code error;
   std::filesystem::last_write_time(

@@ -23,14 +23,7 @@ namespace support {
 
 // The local time of the help stamp plus some seconds, as a file time.
 inline std::filesystem::file_time_type HelpStampFileTime(int plusSeconds = 0) {
-  std::tm t{};
-  t.tm_year = kHelpStamp.year - 1900;
-  t.tm_mon = kHelpStamp.month - 1;
-  t.tm_mday = kHelpStamp.day;
-  t.tm_hour = kHelpStamp.hour;
-  t.tm_min = kHelpStamp.minute;
-  t.tm_isdst = -1;
-  const std::time_t s = std::mktime(&t) + plusSeconds;
+  const std::time_t s = HelpStampLocalTime() + plusSeconds;
   return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(s));
 }
 
