@@ -155,6 +155,7 @@ DiskLookUp LookUpDisk(const DiskRecord& key) {
   CloseCatalogFiles();
   if (found.live > 0) {
     found.deleted = 0;
+    found.lastCheck = live.lastCheck();
     TakeTexts(live);
     CurrentDisk.CopyField(live, DiskRecord::kLabel, DiskRecord::kLabelCap + 1);
   } else if (found.deleted > 0) {

@@ -54,6 +54,8 @@ struct DiskLookUp {
   std::vector<std::pair<int32_t, DiskRecord>> stale;
   // RecordNumber of its first deleted record when it has no live one, else 0.
   int32_t deleted = 0;
+  // The last check stored in its live entry (0 without one).
+  int32_t lastCheck = 0;
 };
 // Looks a diskette up as FindDisk does, live and, when there is no live record, deleted, in
 // one pass. CurrentDisk is left as the two look-ups in turn would leave it: the texts, run

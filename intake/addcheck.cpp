@@ -24,6 +24,10 @@ int32_t CurrentDiskNo = 0;
 
 namespace {
 
+// The last check stored in the record CurrentDiskNo names: only the viewer shows it, the
+// record written keeps what the store puts there.
+int32_t CurrentDiskLastCheck = 0;
+
 // The texts of the command: English and the Arabic counterpart.
 struct Texts {
   std::string_view english;
@@ -119,17 +123,6 @@ int32_t PackedNow() {
   return static_cast<int32_t>((date << 16) | time);
 }
 
-// The last check stored in index record n (from 1); 0 when it cannot be read. Only the
-// viewer shows it: the record written keeps what the store puts there.
-int32_t StoredLastCheck(int32_t n) {
-  platform::RecordFile index(DiskRecord::kSize);
-  if (index.Open(kIndexFileName, platform::FileAccess::Read) != 0) return 0;
-  DiskRecord record;
-  const bool read = index.Seek(n - 1) == 0 && index.Read(record.bytes) == 0;
-  index.Close();
-  return read ? record.lastCheck() : 0;
-}
-
 // Empties the runs of the records of an index kept without its data file, so that no record
 // points into the runs of the new data file: the index is written anew under the temporary
 // name and renamed over the old one. The user is told once. False when that failed (shown).
@@ -204,6 +197,7 @@ void ProposeNewDisk() {
 int32_t LookUpCurrentDisk() {
   const DiskLookUp found = LookUpDisk(CurrentDisk);
   CurrentDiskNo = found.live;
+  CurrentDiskLastCheck = found.lastCheck;
   if (CurrentDiskNo > 0) SupersedeStale(found);
   if (CurrentDiskNo == 0 && found.deleted > 0) {
     CurrentDisk.setDeleted(2);
@@ -334,7 +328,7 @@ void AddCheckDisk() {
     // The viewer shows the diskette's own last check: none for a new diskette, the stored
     // one for a catalogued diskette (CurrentDisk still holds the previous store's).
     const int32_t carried = CurrentDisk.lastCheck();
-    CurrentDisk.setLastCheck(mode == kStoreNew ? 0 : StoredLastCheck(CurrentDiskNo));
+    CurrentDisk.setLastCheck(mode == kStoreNew ? 0 : CurrentDiskLastCheck);
     ShowDiskContents(kContentsPlain);
     CurrentDisk.setLastCheck(carried);
     if (!DescriptorForm()) {
