@@ -138,27 +138,19 @@ void StartUp() {
 }
 
 // True for the commands that read or write the catalog files: File items 1 to 5, the
-// Search and Report menus, F3 and F4.
-bool UsesCatalog(uint8_t menu, uint8_t item) {
-  if (LastKey == 61 || LastKey == 62) return true;
-  return LastKey == 13 && ((menu == 1 && item >= 1 && item <= 5) || menu == 2 || menu == 3);
-}
-
-// Finishes a compaction that was stopped after its commit point, so that no command sees the
-// old index beside the new data; false (shown) when that failed.
-bool CatalogRecovered() {
-  const uint16_t code = RecoverCatalog();
-  if (code == 0) return true;
-  IoStatus = static_cast<int16_t>(code);
-  ShowIoError();
-  return false;
+// Search and Report menus, F3 and F4 (key: the key the menu bar ended on).
+bool UsesCatalog(uint8_t key, uint8_t menu, uint8_t item) {
+  if (key == 61 || key == 62) return true;
+  return key == 13 && ((menu == 1 && item >= 1 && item <= 5) || menu == 2 || menu == 3);
 }
 
 // Runs the chosen command; answers true when the program is to end.
 bool Dispatch(uint8_t menu, uint8_t item) {
   // The key the menu bar ended on; a command leaves its own in LastKey.
   const uint8_t key = LastKey;
-  if (UsesCatalog(menu, item) && !CatalogRecovered()) return false;
+  // An erase stopped after its commit point is finished first, so that no command sees the
+  // old index beside the new data.
+  if (UsesCatalog(key, menu, item) && CatalogFailed(RecoverCatalog())) return false;
   if (key == 13) {
     if (menu == 1 && item == 1) AddCheckDisk();
     if (menu == 1 && item == 2) ChangeDescriptor();
