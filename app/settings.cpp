@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/globals.h"
-#include "platform/paths.h"
+#include "platform/dos/paths.h"
 #include "ui/globals.h"
 #include "util/language.h"
 #include "util/text.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "arabic/font.h"
@@ -16,9 +15,9 @@
 #include "help/help.h"
 #include "intake/addcheck.h"
 #include "intake/location.h"
-#include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/video/graph.h"
 #include "report/report.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
@@ -184,15 +183,12 @@ bool Dispatch(uint8_t menu, uint8_t item) {
 
 }  // namespace
 
-int RunQuorvel(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  // A verb first: the command line, without a screen.
-  if (IsVerbCommandLine(args)) return RunVerb(args);
+int RunWindow(const std::vector<std::string>& args, std::string_view verbHelp) {
   platform::Options options;
   std::string message;
   switch (platform::ParseCommandLine(args, options, message)) {
     case platform::CommandLine::ShowText:
-      if (message == platform::UsageText()) std::fputs(VerbHelpText().c_str(), stdout);
+      if (message == platform::UsageText()) std::fwrite(verbHelp.data(), 1, verbHelp.size(), stdout);
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::CommandLine::Bad:

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/boxes.h"
 #include "ui/desktop.h"
@@ -31,5 +33,7 @@ uint8_t MenuSlot(uint8_t menu, uint8_t item);
 // The help topic of a menu entry in the current language (line 1 outside the table).
 uint8_t HelpTopicOf(uint8_t menu, uint8_t item);
 
-// Runs the program from its command line; returns the exit code.
-int RunQuorvel(int argc, char** argv);
+// Runs the window from its command line (the arguments after the program name); --help
+// prints verbHelp, the summary of the command-line verbs, before the window's options.
+// Returns the exit code.
+int RunWindow(const std::vector<std::string>& args, std::string_view verbHelp);

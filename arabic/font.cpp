@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/paths.h"
+#include "platform/dos/paths.h"
 
 platform::HeapBlock ArabicFont;
 

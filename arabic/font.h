@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
 
 inline constexpr size_t kArabicFontBytes = 2560;
 inline constexpr int kArabicGlyphCount = 80;

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "arabic/font.h"
-#include "platform/graph.h"
 #include "platform/machine.h"
+#include "platform/video/graph.h"
 #include "util/iomessage.h"
 #include "util/language.h"
 #include "util/text.h"
@@ -145,8 +145,7 @@ bool IsLigaturePair(uint8_t a, uint8_t b) {
 
 size_t FindLigaturePair(std::string_view text, size_t from) {
   for (size_t i = from; i + 1 < text.size(); ++i)
-    if (IsLigaturePair(static_cast<uint8_t>(text[i]), static_cast<uint8_t>(text[i + 1])))
-      return i;
+    if (IsLigaturePair(static_cast<uint8_t>(text[i]), static_cast<uint8_t>(text[i + 1]))) return i;
   return std::string_view::npos;
 }
 
@@ -200,30 +199,47 @@ ArabicLayout LayoutArabicText(std::string_view text) {
 
     if (Has(c, kEndForm) && wordEnd) g = WordEndGlyph(g);
     if (c == 0xA2) {
-      if (!joinedBefore) g = joinsAfter ? 67 : 69;
-      else if (!joinsAfter) g = 68;
-      else g = 33;
+      if (!joinedBefore)
+        g = joinsAfter ? 67 : 69;
+      else if (!joinsAfter)
+        g = 68;
+      else
+        g = 33;
     }
     if (c == 0x88 && !joinedBefore) g = 70;
     if (FoldArabicCode(c) == kAlefClass && prev == kLam) {
       switch (c) {
-        case 0x81: g = 73; break;
-        case 0x82: g = 74; break;
-        case 0x84: g = 75; break;
-        case 0x86: g = 72; break;
-        default: break;  // 80 and 85 keep their own glyph
+        case 0x81:
+          g = 73;
+          break;
+        case 0x82:
+          g = 74;
+          break;
+        case 0x84:
+          g = 75;
+          break;
+        case 0x86:
+          g = 72;
+          break;
+        default:
+          break;  // 80 and 85 keep their own glyph
       }
     }
     if (c == 0x9A || c == 0x9B) {
       const int base = g;
-      if (!joinedBefore) g = static_cast<uint8_t>(joinsAfter ? base + 53 : 2 * base + 9);
-      else if (!joinsAfter) g = static_cast<uint8_t>(2 * base + 10);
+      if (!joinedBefore)
+        g = static_cast<uint8_t>(joinsAfter ? base + 53 : 2 * base + 9);
+      else if (!joinsAfter)
+        g = static_cast<uint8_t>(2 * base + 10);
     }
     cell.glyph = g;
 
-    if (Has(c, kTailMark) && wordEnd) cell.mark = 76;
-    else if (FoldArabicCode(c) == kAlefClass && prev != kLam && joinedBefore) cell.mark = 77;
-    else if (c == 0xA5 && joinedBefore) cell.mark = 80;
+    if (Has(c, kTailMark) && wordEnd)
+      cell.mark = 76;
+    else if (FoldArabicCode(c) == kAlefClass && prev != kLam && joinedBefore)
+      cell.mark = 77;
+    else if (c == 0xA5 && joinedBefore)
+      cell.mark = 80;
   }
   out.positions = p;
   return out;

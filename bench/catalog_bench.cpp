@@ -14,7 +14,7 @@
 #include "catalog/catalog.h"
 #include "catalog/record_list.h"
 #include "catalog/records.h"
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
 
 namespace {
 

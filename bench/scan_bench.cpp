@@ -12,8 +12,8 @@
 
 #include "catalog/catalog.h"
 #include "intake/scan.h"
-#include "platform/dos.h"
-#include "platform/drives.h"
+#include "platform/disk/drives.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/fonts.h"
-#include "platform/screen.h"
+#include "platform/video/fonts.h"
+#include "platform/video/screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "browse/query.h"
 #include "catalog/catalog.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
 #include "util/arabic_charset.h"

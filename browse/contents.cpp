@@ -10,10 +10,10 @@
 
 #include "browse/query.h"
 #include "catalog/catalog.h"
-#include "platform/clock.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/dos/clock.h"
+#include "platform/machine.h"
 #include "platform/printer.h"
+#include "platform/video/graph.h"
 #include "ui/boxes.h"
 #include "ui/desktop.h"
 #include "ui/globals.h"

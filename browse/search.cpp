@@ -6,7 +6,7 @@
 #include "browse/disklist.h"
 #include "browse/query.h"
 #include "catalog/catalog.h"
-#include "platform/graph.h"
+#include "platform/video/graph.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
 #include "ui/desktop.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/catalog_lock.h"
+#include "platform/dos/catalog_lock.h"
 #include "ui/boxes.h"
 #include "util/globals.h"
 

@@ -8,7 +8,7 @@
 
 #include "catalog/record_list.h"
 #include "catalog/records.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 // The one form of each catalog file name used on the host's case-sensitive file system
 // (found in any letter case when it already exists).

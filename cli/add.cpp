@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/cli_internal.h"
 #include "catalog/catalog.h"
+#include "cli/internal.h"
 #include "intake/addcheck.h"
 #include "intake/scan.h"
-#include "platform/archive.h"
-#include "platform/dos.h"
-#include "platform/drives.h"
-#include "platform/host_inputs.h"
-#include "platform/paths.h"
+#include "platform/disk/archive.h"
+#include "platform/disk/drives.h"
+#include "platform/disk/host_inputs.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/paths.h"
 #include "util/arabic_charset.h"
 #include "util/globals.h"
 #include "util/iomessage.h"

@@ -1,15 +1,15 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 
 #include <array>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "app/cli_internal.h"
 #include "catalog/catalog.h"
-#include "platform/clock.h"
-#include "platform/heap.h"
-#include "platform/host_inputs.h"
+#include "cli/internal.h"
+#include "platform/disk/host_inputs.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/heap.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "ui/boxes.h"

@@ -2,8 +2,8 @@
 // them), read straight through the catalog's record codecs, as CSV, JSON or JSON lines.
 #include <algorithm>
 
-#include "app/cli_internal.h"
 #include "catalog/catalog.h"
+#include "cli/internal.h"
 #include "ui/boxes.h"
 #include "util/globals.h"
 

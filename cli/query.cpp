@@ -1,11 +1,12 @@
 // quorvel list, show, search and report: the catalog queries and the report of the screen
 // commands, written to standard output as text or JSON.
+#include "browse/query.h"
+
 #include <string>
 
-#include "app/cli_internal.h"
 #include "browse/contents.h"
-#include "browse/query.h"
 #include "catalog/catalog.h"
+#include "cli/internal.h"
 #include "intake/location.h"
 #include "report/report.h"
 #include "report/statistics.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/cli_internal.h"
+#include "cli/internal.h"
 #include "util/arabic_charset.h"
 
 namespace cli {

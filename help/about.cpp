@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "arabic/text.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/video/graph.h"
 #include "ui/desktop.h"
 #include "ui/panels.h"
 #include "ui/screen.h"
@@ -26,8 +26,8 @@ constexpr auto kArDate = ArabicText("2026/12/22");
 
 std::array<std::string_view, 6> Slots() {
   if (EnglishMode)
-    return {"Quorvel", "Programmed by :", "Olvir", "Version 1.11", "Linux edition",
-            "Tuesday 22 December 2026"};
+    return {"Quorvel",      "Programmed by :", "Olvir",
+            "Version 1.11", "Linux edition",   "Tuesday 22 December 2026"};
   return {kArTitle, kArProgrammedBy, kArAuthor, kArVersion, kArEdition, kArDate};
 }
 
@@ -76,9 +76,15 @@ void DiskettePicture() {
   FloodFill(380, 100, 15);
   FloodFill(407, 262, 15);
   SetFillStyle(1, 3);
-  constexpr std::array<std::array<int, 2>, 9> kMetal = {
-      {{322, 100}, {320, 190}, {309, 190}, {223, 100}, {417, 100}, {232, 113}, {412, 113},
-       {227, 262}, {405, 275}}};
+  constexpr std::array<std::array<int, 2>, 9> kMetal = {{{322, 100},
+                                                         {320, 190},
+                                                         {309, 190},
+                                                         {223, 100},
+                                                         {417, 100},
+                                                         {232, 113},
+                                                         {412, 113},
+                                                         {227, 262},
+                                                         {405, 275}}};
   for (const auto& p : kMetal) FloodFill(p[0], p[1], 15);
   SetFillStyle(1, 8);
   FloodFill(280, 100, 15);
@@ -117,8 +123,10 @@ void AboutBox(uint8_t startUp) {
     const int y = 153 + 24 * i;
     int baseX = 0;
     if (EnglishMode) {
-      if (i == 1) SetTextStyle(platform::SmallFont, platform::HorizDir, 7);
-      else UseDialogFont();
+      if (i == 1)
+        SetTextStyle(platform::SmallFont, platform::HorizDir, 7);
+      else
+        UseDialogFont();
       baseX = 303 - 4 * len - (i == 1 ? 10 : 0);
     } else {
       baseX = 300 + 6 * len;
@@ -126,8 +134,10 @@ void AboutBox(uint8_t startUp) {
     // Four black copies make a solid shadow behind the coloured text.
     for (int j = 0; j <= 4; ++j) {
       SetColor(j < 4 ? 0 : (i == 1 ? 12 : 11));
-      if (EnglishMode) BoldText(baseX - j, y - j, 1, text);
-      else OutArabicXY(static_cast<int16_t>(baseX + j), static_cast<int16_t>(y - j), 1, text);
+      if (EnglishMode)
+        BoldText(baseX - j, y - j, 1, text);
+      else
+        OutArabicXY(static_cast<int16_t>(baseX + j), static_cast<int16_t>(y - j), 1, text);
     }
   }
   if (startUp) return;

@@ -6,10 +6,9 @@
 
 #include "arabic/text.h"
 #include "help/stamp.h"
-#include "platform/clock.h"
-#include "platform/dosfile.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/dos/dosfile.h"
+#include "platform/machine.h"
+#include "platform/video/graph.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
 #include "ui/desktop.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/graph.h"
+#include "platform/video/graph.h"
 #include "ui/choice.h"
 #include "ui/editor.h"
 #include "ui/globals.h"

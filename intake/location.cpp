@@ -4,7 +4,7 @@
 
 #include "catalog/catalog.h"
 #include "intake/form.h"
-#include "platform/graph.h"
+#include "platform/video/graph.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"
 #include "ui/editor.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "catalog/catalog.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dos.h"
 #include "ui/boxes.h"
 #include "ui/desktop.h"
 #include "ui/wait.h"

@@ -11,15 +11,15 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/fonts.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/paths.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/heap.h"
+#include "platform/dos/paths.h"
+#include "platform/host/backend.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "platform/script.h"
+#include "platform/video/fonts.h"
+#include "platform/video/graph.h"
 
 namespace platform {
 namespace {
@@ -37,7 +37,6 @@ struct Machine {
   Steady::time_point lastPoll{};
   bool pendingScan = false;
   uint8_t scan = 0;
-  int cursorLevel = -1;
   bool noInput = false;  // headless without a script: the first wait ends the run
   bool closeRequested = false;
   unsigned titledChanges = 0;  // the diskette changes the window title shows
@@ -135,7 +134,7 @@ int StartMachine(const Options& options) {
       m.noInput = true;
     }
   } else {
-    m.backend = MakeWindowBackend(options, error);
+    m.backend = MakeWindowBackend({options.scale, options.fullscreen, &RequestClose}, error);
     if (!m.backend) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
@@ -212,38 +211,6 @@ void InputPoll(PollKind) {
 
 bool ExtendedScanPending() { return M().pendingScan; }
 
-// --- keyboard -----------------------------------------------------------------------------
-
-KeyBuffer& TheKeyBuffer() {
-  static KeyBuffer buffer;
-  return buffer;
-}
-
-uint8_t& BiosKeyboardFlags() {
-  static uint8_t flags = 0;
-  return flags;
-}
-
-void PressKey(KeyStroke k) {
-  if (BiosKeyboardFlags() & kCapsLockFlag) {
-    if (k.ascii >= 'a' && k.ascii <= 'z')
-      k.ascii = static_cast<uint8_t>(k.ascii - 32);
-    else if (k.ascii >= 'A' && k.ascii <= 'Z')
-      k.ascii = static_cast<uint8_t>(k.ascii + 32);
-  }
-  TheKeyBuffer().Push(k);
-}
-
-// --- mouse --------------------------------------------------------------------------------
-
-MouseHardware& TheMouseHardware() {
-  static MouseHardware hardware;
-  return hardware;
-}
-
-int MouseCursorLevel() { return M().cursorLevel; }
-bool MouseCursorVisible() { return M().cursorLevel >= 0 && TheMouseHardware().present; }
-
 }  // namespace platform
 
 using namespace platform;
@@ -267,23 +234,6 @@ uint8_t ReadKey() {
     m.scan = k.scan;
   }
   return k.ascii;
-}
-
-uint16_t MouseReset() {
-  M().cursorLevel = -1;
-  MouseHardware& h = TheMouseHardware();
-  if (!h.present) return 0;
-  h.x = kScreenWidth / 2;
-  h.y = kScreenHeight / 2;
-  return 0xFFFF;
-}
-
-void MouseShowCursor() {
-  if (M().cursorLevel < 0) ++M().cursorLevel;
-}
-
-void MouseHideCursor() {
-  if (M().cursorLevel > -32767) --M().cursorLevel;
 }
 
 void MouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y) {

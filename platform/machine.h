@@ -3,6 +3,7 @@
 // all come through here, so input, presenting the screen and idle sleeping stay in one spot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,17 @@ bool TakeCloseRequest();
 bool UseScriptText(std::string_view script, std::string& error);
 
 }  // namespace platform
+
+// The services that wait, all through InputPoll or the backend.
+//
+// DOS keyboard service: is a key waiting (never blocks), and read one key (waits for it).
+bool KeyPressed();
+uint8_t ReadKey();
+// Mouse function 3: buttons (bit 0 left, bit 1 right) and position, x in 0..639, y in 0..479.
+void MouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y);
+// Waits ms milliseconds (on the virtual clock: the clock advances by ms); the window stays
+// responsive meanwhile.
+void Delay(unsigned ms);
 
 namespace platform {
 // True while ReadKey has handed out the 0 of an extended key and its scan code is still to

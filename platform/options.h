@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
+#include "platform/disk/drives.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/heap.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/graph.h"
 #include "platform/script.h"
+#include "platform/video/graph.h"
 
 namespace platform {
 namespace {

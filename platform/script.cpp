@@ -3,11 +3,11 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/clock.h"
-#include "platform/graph.h"
+#include "platform/dos/clock.h"
+#include "platform/input/mouse.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/video/graph.h"
+#include "platform/video/screen.h"
 
 namespace platform {
 namespace {

@@ -13,25 +13,25 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drives.h"
-#include "platform/keyboard.h"
+#include "platform/disk/drives.h"
+#include "platform/input/keyboard.h"
 
 namespace platform {
 
 struct ScriptCommand {
   enum class Kind { Keys, RawKey, Press, Move, Caps, Insert, Wait, Shot };
   Kind kind = Kind::Keys;
-  int line = 0;                  // line in the script file, for messages
-  std::vector<KeyStroke> keys;   // Keys: Caps Lock applies; RawKey: exactly as given
-  int x = 0, y = 0;              // Press, Move
-  uint16_t buttons = 1;          // Press: bit 0 left, bit 1 right
-  unsigned reads = 1;            // Press: reads of the mouse the buttons stay down for
-  bool on = false;               // Caps
-  char drive = 'A';              // Insert
+  int line = 0;                          // line in the script file, for messages
+  std::vector<KeyStroke> keys;           // Keys: Caps Lock applies; RawKey: exactly as given
+  int x = 0, y = 0;                      // Press, Move
+  uint16_t buttons = 1;                  // Press: bit 0 left, bit 1 right
+  unsigned reads = 1;                    // Press: reads of the mouse the buttons stay down for
+  bool on = false;                       // Caps
+  char drive = 'A';                      // Insert
   std::optional<DisketteSource> source;  // Insert: nullopt takes the diskette out
-  uint64_t ms = 0;               // Wait
-  std::string file;              // Shot
-  std::string text;              // the line as written
+  uint64_t ms = 0;                       // Wait
+  std::string file;                      // Shot
+  std::string text;                      // the line as written
 };
 
 // Parses a whole script. On a bad line answers false with "LINE: reason" in error.
@@ -66,8 +66,8 @@ class ScriptFeeder {
   std::vector<KeyStroke> keys_;  // strokes of the current command still to go in
   size_t keyPos_ = 0;
   bool keysRaw_ = false;
-  unsigned readsLeft_ = 0;   // mouse reads left while the buttons are down
-  bool upSeen_ = true;       // a read has seen the buttons up since the last press
+  unsigned readsLeft_ = 0;  // mouse reads left while the buttons are down
+  bool upSeen_ = true;      // a read has seen the buttons up since the last press
   uint64_t pollsWithoutProgress_ = 0;
   uint64_t lastGeneration_ = 0;  // the screen's change count at the previous poll
   bool polled_ = false;

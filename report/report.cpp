@@ -3,11 +3,12 @@
 #include <string_view>
 
 #include "arabic/text.h"
-#include "platform/clock.h"
-#include "platform/dosfile.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dosfile.h"
+#include "platform/input/keyboard.h"
+#include "platform/machine.h"
 #include "platform/printer.h"
+#include "platform/video/graph.h"
 #include "report/statistics.h"
 #include "ui/boxes.h"
 #include "ui/choice.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "arabic/text.h"
-#include "platform/graph.h"
-#include "platform/paths.h"
+#include "platform/dos/paths.h"
 #include "platform/script.h"
+#include "platform/video/graph.h"
 #include "util/arabic_charset.h"
 
 namespace {

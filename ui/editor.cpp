@@ -4,8 +4,9 @@
 
 #include "arabic/keyboard.h"
 #include "arabic/text.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
+#include "platform/machine.h"
+#include "platform/video/graph.h"
 #include "ui/globals.h"
 #include "ui/panels.h"
 #include "ui/screen.h"

@@ -1,7 +1,7 @@
 #include "ui/labels.h"
 
 #include "arabic/text.h"
-#include "platform/graph.h"
+#include "platform/video/graph.h"
 #include "ui/screen.h"
 
 HotLabel MakeHotLabel(std::string_view given) {

@@ -6,9 +6,9 @@
 
 #include "arabic/keyboard.h"
 #include "arabic/text.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "platform/machine.h"
+#include "platform/video/graph.h"
 #include "ui/globals.h"
 #include "ui/labels.h"
 #include "ui/panels.h"

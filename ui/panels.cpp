@@ -4,8 +4,8 @@
 #include <string>
 
 #include "arabic/text.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
+#include "platform/video/graph.h"
 #include "util/text.h"
 
 namespace {

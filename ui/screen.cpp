@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/graph.h"
-#include "platform/mouse.h"
+#include "platform/input/mouse.h"
+#include "platform/machine.h"
+#include "platform/video/graph.h"
 
 std::array<PaletteEntry, 16> PaletteTable = {{{0, 0, 0},
                                               {0, 0, 42},

@@ -1,4 +1,4 @@
-#include "platform/drive_backend.h"
+#include "platform/disk/drive_backend.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/dsk_device.h"
+#include "platform/disk/dsk_device.h"
 
 // libdsk's header uses size_t without including its definition.
 #include <cstddef>
@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drive_backend.h"
-#include "platform/fat.h"
+#include "platform/disk/drive_backend.h"
+#include "platform/disk/fat.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_ASAN 1

@@ -11,8 +11,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/fd.h"
-#include "platform/sector_device.h"
+#include "platform/disk/fd.h"
+#include "platform/disk/sector_device.h"
 
 namespace platform {
 

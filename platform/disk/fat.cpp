@@ -1,4 +1,4 @@
-#include "platform/fat.h"
+#include "platform/disk/fat.h"
 
 #include <algorithm>
 

@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/drive_backend.h"
-#include "platform/sector_device.h"
+#include "platform/disk/drive_backend.h"
+#include "platform/disk/sector_device.h"
 
 namespace platform {
 

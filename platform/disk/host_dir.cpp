@@ -1,4 +1,4 @@
-#include "platform/host_dir.h"
+#include "platform/disk/host_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/fd.h"
+#include "platform/disk/fd.h"
 
 namespace platform {
 namespace {

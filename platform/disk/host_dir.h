@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drive_backend.h"
+#include "platform/disk/drive_backend.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/host_inputs.h"
+#include "platform/disk/host_inputs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/image_device.h"
+#include "platform/disk/image_device.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/drive_backend.h"
-#include "platform/dsk_device.h"
-#include "platform/fat.h"
+#include "platform/disk/drive_backend.h"
+#include "platform/disk/dsk_device.h"
+#include "platform/disk/fat.h"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "platform/fd.h"
-#include "platform/sector_device.h"
+#include "platform/disk/fd.h"
+#include "platform/disk/sector_device.h"
 
 namespace platform {
 

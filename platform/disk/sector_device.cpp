@@ -1,8 +1,8 @@
-#include "platform/sector_device.h"
+#include "platform/disk/sector_device.h"
 
 #include <algorithm>
 
-#include "platform/drive_backend.h"
+#include "platform/disk/drive_backend.h"
 
 namespace platform {
 

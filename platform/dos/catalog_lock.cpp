@@ -1,4 +1,4 @@
-#include "platform/catalog_lock.h"
+#include "platform/dos/catalog_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace platform {
 namespace {

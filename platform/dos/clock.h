@@ -1,4 +1,5 @@
-// The DOS clock, the millisecond delay and the pseudo-random generator.
+// The DOS clock and the pseudo-random generator (the millisecond delay, which keeps the
+// window alive while it waits, is the machine's: platform/machine.h).
 //
 // The clock is either the host's local time or a virtual clock (--clock, --script) that
 // starts at a given local date and time and advances only by the program's own Delay calls
@@ -53,9 +54,6 @@ Clock& TheClock();
 // DOS get date (with the day of the week, 0 Sunday) and get time.
 void GetDate(uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& dayOfWeek);
 void GetTime(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
-// Waits ms milliseconds (on the virtual clock: the clock advances by ms); the window stays
-// responsive meanwhile.
-void Delay(unsigned ms);
 
 // The pseudo-random generator: a 32-bit linear congruential generator whose state is RandSeed.
 extern uint32_t RandSeed;

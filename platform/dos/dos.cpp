@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/drives.h"
-#include "platform/fat.h"
-#include "platform/host_dir.h"
-#include "platform/image_device.h"
+#include "platform/disk/drives.h"
+#include "platform/disk/fat.h"
+#include "platform/disk/host_dir.h"
+#include "platform/disk/image_device.h"
 
 namespace platform {
 namespace {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drive_backend.h"
+#include "platform/disk/drive_backend.h"
 
 // One search of FindFirst/FindNext: the entry found, and where the search goes on.
 struct SearchRec {

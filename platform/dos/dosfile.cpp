@@ -1,4 +1,4 @@
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/drive_backend.h"
-#include "platform/paths.h"
+#include "platform/disk/drive_backend.h"
+#include "platform/dos/paths.h"
 
 namespace platform {
 

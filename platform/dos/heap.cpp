@@ -1,4 +1,4 @@
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
 
 #include <algorithm>
 #include <limits>

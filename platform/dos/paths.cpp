@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/dos/paths.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace platform {
 namespace {

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/options.h"
-
 namespace platform {
 
 class Screen;
@@ -28,8 +26,16 @@ class Backend {
   virtual bool HasWindow() const = 0;
 };
 
+// How the window is opened, and whom it tells when the user closes it (the window keeps no
+// close request of its own: the machine keeps it until the program takes it).
+struct WindowSettings {
+  int scale = 2;
+  bool fullscreen = false;
+  void (*onClose)() = nullptr;
+};
+
 std::unique_ptr<Backend> MakeHeadlessBackend();
 // nullptr and a one-line reason when no window can be opened.
-std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error);
+std::unique_ptr<Backend> MakeWindowBackend(const WindowSettings& settings, std::string& error);
 
 }  // namespace platform

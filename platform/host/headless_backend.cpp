@@ -1,6 +1,6 @@
 // The headless backend: the screen exists only in memory (and in script pictures); there is
 // no host input, so a script, if any, is the only source of keys and mouse states.
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 namespace platform {
 namespace {

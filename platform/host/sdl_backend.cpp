@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend.h"
-#include "platform/drives.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/disk/drives.h"
+#include "platform/host/backend.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/video/screen.h"
 
 namespace platform {
 namespace {
@@ -199,8 +198,8 @@ constexpr Uint32 kLongIdleAfterMs = 1000;
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t)
-      : window_(w), renderer_(r), texture_(t) {
+  SdlBackend(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, void (*onClose)())
+      : window_(w), renderer_(r), texture_(t), onClose_(onClose) {
     SDL_DisplayMode mode;
     if (sdl->GetCurrentDisplayMode(sdl->GetWindowDisplayIndex(w), &mode) == 0 &&
         mode.refresh_rate > 0)
@@ -296,7 +295,7 @@ class SdlBackend final : public Backend {
       case SDL_QUIT:
         // Closing the window asks the program to end as Alt+X does, once the menu bar takes
         // input again: a box or a command that is open never sees it.
-        RequestClose();
+        if (onClose_) onClose_();
         break;
       case SDL_KEYDOWN:
         Key(e.key.keysym);
@@ -358,6 +357,7 @@ class SdlBackend final : public Backend {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
+  void (*onClose_)();
   Uint32 frameMs_ = 16;
   Uint32 lastPresent_ = 0;
   Uint32 lastInput_ = 0;
@@ -368,7 +368,7 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& error) {
+std::unique_ptr<Backend> MakeWindowBackend(const WindowSettings& settings, std::string& error) {
   // Without a display SDL falls back to an invisible off-screen driver; a window nobody can
   // see is no use, so that counts as no display unless the user asked for a driver.
   const char* forced = std::getenv("SDL_VIDEODRIVER");
@@ -399,10 +399,10 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
     return nullptr;
   }
   sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* w =
       sdl->CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                        kScreenWidth * options.scale, kScreenHeight * options.scale, flags);
+                        kScreenWidth * settings.scale, kScreenHeight * settings.scale, flags);
   if (!w) {
     auto r = fail("window");
     sdl->Quit();
@@ -424,7 +424,7 @@ std::unique_ptr<Backend> MakeWindowBackend(const Options& options, std::string& 
   sdl->RenderSetIntegerScale(r, SDL_TRUE);
   static const bool watched = std::atexit([] { exiting = true; }) == 0;
   (void)watched;
-  return std::make_unique<SdlBackend>(w, r, t);
+  return std::make_unique<SdlBackend>(w, r, t, settings.onClose);
 }
 
 }  // namespace platform

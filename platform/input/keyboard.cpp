@@ -1,11 +1,12 @@
-// The key buffer and the tables that turn keys of a US keyboard into BIOS key strokes.
+// The BIOS keyboard: the key buffer and its flag byte, and the tables that turn keys of a US
+// keyboard into BIOS key strokes.
+#include "platform/input/keyboard.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
 #include <utility>
-
-#include "platform/keyboard.h"
 
 namespace platform {
 namespace {
@@ -123,6 +124,26 @@ KeyStroke KeyBuffer::Pop() {
   head_ = (head_ + 1) % kCapacity;
   --count_;
   return k;
+}
+
+KeyBuffer& TheKeyBuffer() {
+  static KeyBuffer buffer;
+  return buffer;
+}
+
+uint8_t& BiosKeyboardFlags() {
+  static uint8_t flags = 0;
+  return flags;
+}
+
+void PressKey(KeyStroke k) {
+  if (BiosKeyboardFlags() & kCapsLockFlag) {
+    if (k.ascii >= 'a' && k.ascii <= 'z')
+      k.ascii = static_cast<uint8_t>(k.ascii - 32);
+    else if (k.ascii >= 'A' && k.ascii <= 'Z')
+      k.ascii = static_cast<uint8_t>(k.ascii + 32);
+  }
+  TheKeyBuffer().Push(k);
 }
 
 std::optional<KeyStroke> StrokeOfUsKey(uint8_t scan, bool shift, bool ctrl, bool alt,

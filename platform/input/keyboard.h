@@ -1,5 +1,6 @@
 // The BIOS keyboard: a buffer of key strokes (character code and scan code, as the BIOS
-// keeps them), the keyboard flag byte with its Caps Lock bit, and the DOS keyboard service.
+// keeps them) and the keyboard flag byte with its Caps Lock bit. The DOS keyboard service
+// that reads them waits for input, so it is the machine's (platform/machine.h).
 //
 // Ordinary keys read as their character code; an extended key (character code 0) reads as 0
 // and then, on the next read, its scan code. The Caps Lock flag is applied when a key goes
@@ -69,7 +70,3 @@ uint8_t& BiosKeyboardFlags();
 void PressKey(KeyStroke k);
 
 }  // namespace platform
-
-// DOS keyboard service: is a key waiting (never blocks), and read one key (waits for it).
-bool KeyPressed();
-uint8_t ReadKey();

@@ -1,5 +1,6 @@
-// The mouse driver: reset and detect, show and hide the cursor with the driver's counter,
-// and position and buttons in screen pixels.
+// The mouse driver: reset and detect, show and hide the cursor with the driver's counter.
+// Its state call (position and buttons in screen pixels) waits for input, so it is the
+// machine's (platform/machine.h).
 #pragma once
 
 #include <cstdint>
@@ -26,5 +27,3 @@ uint16_t MouseReset();
 // Function 1 and 2.
 void MouseShowCursor();
 void MouseHideCursor();
-// Function 3: buttons (bit 0 left, bit 1 right) and position, x in 0..639, y in 0..479.
-void MouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y);

@@ -1,10 +1,10 @@
-#include "platform/fonts.h"
+#include "platform/video/fonts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/paths.h"
-#include "platform/screen.h"
+#include "platform/dos/paths.h"
+#include "platform/video/screen.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/graph.h"
+#include "platform/video/graph.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/video/screen.h"
 
 namespace platform {
 Screen& TheScreen();

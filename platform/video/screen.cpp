@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "platform/video/screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/video/fonts.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/program_fixture.h"
 #include "tests/support/fat_images.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/shell.h"
-#include "platform/graph.h"
+#include "platform/dos/paths.h"
 #include "platform/machine.h"
-#include "platform/paths.h"
-#include "tests/app/png_reader.h"
+#include "platform/video/graph.h"
+#include "tests/support/png_reader.h"
 #include "ui/globals.h"
 #include "ui/panels.h"
 #include "ui/screen.h"

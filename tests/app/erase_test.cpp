@@ -7,8 +7,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/records.h"
-#include "tests/app/program_fixture.h"
 #include "tests/support/fat_images.h"
+#include "tests/support/program_fixture.h"
 #include "tools/gencatalog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/records.h"
-#include "tests/app/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

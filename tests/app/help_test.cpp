@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/shell.h"
-#include "tests/app/program_fixture.h"
 #include "tests/support/help_files.h"
+#include "tests/support/program_fixture.h"
 #include "util/arabic_charset.h"
 
 namespace {

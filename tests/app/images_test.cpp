@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/app/program_fixture.h"
 #include "tests/support/fat_images.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Runs the real program the way a user or a script does and checks what comes out: exit
 // codes, messages and screen pictures.
-#include "tests/app/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/program_fixture.h"
 #include "tests/browse/catalog_files.h"
 #include "tests/support/fat_images.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

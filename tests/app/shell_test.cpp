@@ -1,6 +1,6 @@
 // The program as a user meets it: start screen, menus, language and menu style, the About
 // box and the settings file, driven through scripts.
-#include "tests/app/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

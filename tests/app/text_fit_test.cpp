@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "platform/graph.h"
-#include "tests/app/program_fixture.h"
+#include "platform/video/graph.h"
 #include "tests/support/fat_images.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/widget_screen.h"
 #include "ui/editor.h"
 #include "ui/globals.h"

@@ -16,8 +16,8 @@
 
 #include "arabic/font.h"
 #include "arabic/text.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
+#include "platform/video/graph.h"
 #include "tests/arabic/font_dir.h"
 #include "util/language.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "arabic/font.h"
-#include "platform/heap.h"
-#include "platform/paths.h"
+#include "platform/dos/heap.h"
+#include "platform/dos/paths.h"
 
 namespace arabic_test {
 

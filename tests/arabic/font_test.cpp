@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
 #include "tests/arabic/font_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "browse/query.h"
 #include "catalog/catalog.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "tests/browse/catalog_files.h"
 #include "tests/support/widget_screen.h"
 #include "util/globals.h"

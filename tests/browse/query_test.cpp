@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/dosfile.h"
-#include "platform/heap.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/heap.h"
 #include "tests/browse/catalog_files.h"
 #include "tests/support/widget_screen.h"
 #include "util/globals.h"

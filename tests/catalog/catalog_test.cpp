@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/paths.h"
 #include "platform/machine.h"
-#include "platform/paths.h"
 #include "ui/screen.h"
 #include "util/globals.h"
 #include "util/language.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalog/records.h"
-#include "tests/app/program_fixture.h"
 #include "tests/support/fat_images.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dsk_device.h"
+#include "platform/disk/dsk_device.h"
 #include "tests/fuzz/read_diskette.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/drives.h"
+#include "platform/disk/drives.h"
+#include "platform/dos/dos.h"
 
 namespace fuzzing {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "arabic/font.h"
-#include "platform/dosfile.h"
-#include "platform/paths.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/paths.h"
 #include "tests/support/help_files.h"
 #include "tests/support/widget_screen.h"
 #include "ui/boxes.h"

@@ -4,11 +4,9 @@
 
 #include <string>
 
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/dos/paths.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/paths.h"
+#include "platform/video/graph.h"
 #include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/panels.h"

@@ -11,9 +11,8 @@
 
 #include "catalog/catalog.h"
 #include "intake/form.h"
+#include "platform/dos/paths.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/paths.h"
 #include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/panels.h"

@@ -9,9 +9,9 @@
 
 #include "catalog/catalog.h"
 #include "intake/addcheck.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/paths.h"
 #include "platform/machine.h"
-#include "platform/paths.h"
 #include "tests/support/widget_screen.h"
 #include "ui/screen.h"
 #include "util/globals.h"

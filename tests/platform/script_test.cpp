@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/clock.h"
-#include "platform/drives.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/disk/drives.h"
+#include "platform/dos/clock.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/machine.h"
+#include "platform/video/graph.h"
+#include "platform/video/screen.h"
 
 namespace platform {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "arabic/text.h"
 #include "catalog/catalog.h"
-#include "platform/clock.h"
-#include "platform/dosfile.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dosfile.h"
 #include "report/statistics.h"
 #include "tests/support/widget_screen.h"
 #include "ui/globals.h"

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/video/graph.h"
 
 int main(int argc, char** argv) {
   platform::Options options;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "help/stamp.h"
-#include "tests/app/png_reader.h"
+#include "tests/support/png_reader.h"
 
 namespace support {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/app/png_reader.h"
+#include "tests/support/png_reader.h"
 
 struct Outcome {
   int code = -1;

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "arabic/font.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/dos/paths.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/paths.h"
+#include "platform/video/graph.h"
 #include "ui/screen.h"
 #include "util/language.h"
 

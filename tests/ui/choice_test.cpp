@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "arabic/font.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
+#include "platform/dos/heap.h"
+#include "platform/dos/paths.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/paths.h"
+#include "platform/video/graph.h"
 #include "tests/support/widget_screen.h"
 #include "ui/globals.h"
 #include "ui/panels.h"

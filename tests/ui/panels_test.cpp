@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/graph.h"
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
+#include "platform/video/graph.h"
 #include "ui/screen.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
-#include "platform/mouse.h"
+#include "platform/input/mouse.h"
+#include "platform/video/graph.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST_F(PaletteTest, ColorLevelDarkensTheTableColourOnTheRightRegister) {
     Rgb6 rgb;
   };
   const Case cases[] = {
-      {11, 48, 59, {0, 48, 48}},   {11, 63, 59, {0, 63, 63}}, {11, 200, 59, {0, 63, 63}},
-      {7, 0, 7, {0, 0, 0}},        {6, 63, 20, {42, 21, 10}}, {9, 50, 57, {9, 7, 50}},
-      {1, 21, 1, {0, 0, 0}},       {15, 60, 63, {60, 60, 60}},
+      {11, 48, 59, {0, 48, 48}}, {11, 63, 59, {0, 63, 63}},  {11, 200, 59, {0, 63, 63}},
+      {7, 0, 7, {0, 0, 0}},      {6, 63, 20, {42, 21, 10}},  {9, 50, 57, {9, 7, 50}},
+      {1, 21, 1, {0, 0, 0}},     {15, 60, 63, {60, 60, 60}},
   };
   for (const Case& c : cases) {
     SetColorLevel(c.index, c.level);
@@ -47,7 +47,7 @@ TEST_F(PaletteTest, ColorLevelDarkensTheTableColourOnTheRightRegister) {
 TEST_F(PaletteTest, StartupPaletteGivesTheProgramsColours) {
   SetStartupPalette();
   const std::pair<int, Rgb6> expected[] = {
-      {3, {27, 17, 7}},  {6, {47, 35, 27}}, {7, {50, 34, 28}},   {8, {40, 24, 18}},
+      {3, {27, 17, 7}},  {6, {47, 35, 27}},  {7, {50, 34, 28}},  {8, {40, 24, 18}},
       {11, {0, 48, 48}}, {13, {52, 40, 34}}, {15, {62, 46, 40}}, {0, {0, 0, 0}},
       {1, {0, 0, 42}},   {9, {21, 21, 63}},  {14, {63, 63, 21}},
   };

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "arabic/font.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
+#include "platform/dos/heap.h"
+#include "platform/dos/paths.h"
 #include "platform/machine.h"
-#include "platform/paths.h"
+#include "platform/video/graph.h"
 #include "ui/desktop.h"
 #include "ui/globals.h"
 #include "ui/panels.h"

@@ -1,6 +1,6 @@
 // Diskette images inside archives: kinds by name, members read whole into memory, damaged
 // archives and members too large for a diskette.
-#include "platform/archive.h"
+#include "platform/disk/archive.h"
 
 #include <gtest/gtest.h>
 

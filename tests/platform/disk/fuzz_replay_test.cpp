@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/drives.h"
+#include "platform/disk/drives.h"
 #include "tests/fuzz/read_diskette.h"
 #include "tests/support/fat_images.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dos.h"
-#include "platform/drives.h"
-#include "platform/dsk_device.h"
-#include "platform/image_device.h"
+#include "platform/disk/drives.h"
+#include "platform/disk/dsk_device.h"
+#include "platform/disk/image_device.h"
+#include "platform/dos/dos.h"
 #include "tests/fuzz/read_diskette.h"
 #include "tests/support/fat_images.h"
 

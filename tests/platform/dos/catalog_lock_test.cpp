@@ -1,7 +1,7 @@
 // The catalog lock between two holders (two programs, here two handles of one): a writer
 // excludes every other holder, readers share, a waiter is told after a second, and a lock
 // taken on an index that was replaced meanwhile moves to the new file.
-#include "platform/catalog_lock.h"
+#include "platform/dos/catalog_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The DOS and BIOS disk services on diskette images made with mkfs.fat and mtools, checked
 // against what mtools lists for the same images; host directories as drives; damaged images.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/drives.h"
-#include "platform/fat.h"
-#include "platform/host_dir.h"
+#include "platform/disk/drives.h"
+#include "platform/disk/fat.h"
+#include "platform/disk/host_dir.h"
 #include "tests/support/fat_images.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/dos/paths.h"
 
 namespace {
 

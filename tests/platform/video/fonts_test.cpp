@@ -1,4 +1,4 @@
-#include "platform/fonts.h"
+#include "platform/video/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
-#include "platform/screen.h"
+#include "platform/dos/paths.h"
+#include "platform/video/screen.h"
 
 namespace platform {
 namespace {

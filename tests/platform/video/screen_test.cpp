@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "platform/video/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/video/graph.h"
 
 namespace platform {
 namespace {
