@@ -188,7 +188,8 @@ int RunWindow(const std::vector<std::string>& args, std::string_view verbHelp) {
   std::string message;
   switch (platform::ParseCommandLine(args, options, message)) {
     case platform::CommandLine::ShowText:
-      if (message == platform::UsageText()) std::fwrite(verbHelp.data(), 1, verbHelp.size(), stdout);
+      if (message == platform::UsageText())
+        std::fwrite(verbHelp.data(), 1, verbHelp.size(), stdout);
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::CommandLine::Bad:
