@@ -52,26 +52,9 @@ for t in "${order[@]}"; do allowed[$t]=$(closure "$t"); done
 
 status=0
 
-# Includes: every quoted include that names a header of a layer.
-for t in "${order[@]}"; do
-  for f in ${files[$t]}; do
-    while IFS=: read -r line header; do
-      o=${owner[$header]:-}
-      [ -n "$o" ] || continue
-      case ${allowed[$t]} in
-        *" $o "*) ;;
-        *)
-          echo "$f:$line: includes $header: $t does not link $o"
-          status=1
-          ;;
-      esac
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$f" |
-      sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/' || true)
-  done
-done
-
-# Outside headers: each angle include that a layer's guard pattern matches must be one of the
-# including layer's own.
+# Includes: a quoted one that names a header of a layer must name one the including layer
+# links; an angle one that a layer's guard pattern matches must be one of the including
+# layer's own outside headers.
 posix='unistd.h fcntl.h dlfcn.h signal.h poll.h dirent.h pwd.h grp.h termios.h spawn.h sched.h sys/*'
 guarded_by() {
   local header=$1 pattern p
@@ -89,18 +72,20 @@ guarded_by() {
 }
 for t in "${order[@]}"; do
   for f in ${files[$t]}; do
-    while IFS=: read -r line header; do
-      pattern=$(guarded_by "$header")
-      [ -n "$pattern" ] || continue
-      case "${guards[$pattern]} " in
-        *" $t "*) ;;
-        *)
-          echo "$f:$line: includes <$header>, which only${guards[$pattern]} may include"
-          status=1
-          ;;
-      esac
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$root/$f" |
-      sed -E 's/^([0-9]+):[^<]*<([^>]*)>.*/\1:\2/' || true)
+    while IFS=: read -r line kind header; do
+      if [ "$kind" = '"' ]; then
+        o=${owner[$header]:-}
+        case "${o:-none} ${allowed[$t]}" in none*|"$o "*" $o "*) continue ;; esac
+        echo "$f:$line: includes $header: $t does not link $o"
+      else
+        pattern=$(guarded_by "$header")
+        [ -n "$pattern" ] || continue
+        case "${guards[$pattern]} " in *" $t "*) continue ;; esac
+        echo "$f:$line: includes <$header>, which only${guards[$pattern]} may include"
+      fi
+      status=1
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$root/$f" |
+      sed -E 's/^([0-9]+):[^"<]*(["<])([^">]*)[">].*/\1:\2:\3/' || true)
   done
 done
 
