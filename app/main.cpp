@@ -9,5 +9,5 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (IsVerbCommandLine(args)) return RunVerb(args);
-  return RunWindow(args, VerbHelpText());
+  return RunWindow(args, &VerbHelpText);
 }

@@ -183,13 +183,12 @@ bool Dispatch(uint8_t menu, uint8_t item) {
 
 }  // namespace
 
-int RunWindow(const std::vector<std::string>& args, std::string_view verbHelp) {
+int RunWindow(const std::vector<std::string>& args, std::string (*verbHelp)()) {
   platform::Options options;
   std::string message;
   switch (platform::ParseCommandLine(args, options, message)) {
     case platform::CommandLine::ShowText:
-      if (message == platform::UsageText())
-        std::fwrite(verbHelp.data(), 1, verbHelp.size(), stdout);
+      if (message == platform::UsageText()) std::fputs(verbHelp().c_str(), stdout);
       std::fputs(message.c_str(), stdout);
       return 0;
     case platform::CommandLine::Bad:

@@ -34,6 +34,6 @@ uint8_t MenuSlot(uint8_t menu, uint8_t item);
 uint8_t HelpTopicOf(uint8_t menu, uint8_t item);
 
 // Runs the window from its command line (the arguments after the program name); --help
-// prints verbHelp, the summary of the command-line verbs, before the window's options.
-// Returns the exit code.
-int RunWindow(const std::vector<std::string>& args, std::string_view verbHelp);
+// prints the summary of the command-line verbs that verbHelp gives before the window's
+// options. Returns the exit code.
+int RunWindow(const std::vector<std::string>& args, std::string (*verbHelp)());
